@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The application log: one time-stamped entry per call, appended to a text file in the user's local
+// application data folder. Safe to call from any thread; a failing append never reaches the caller.
+class Logging {
+public:
+    static void WriteToLogs(const QString &ExceptionMessage);
+
+    // Full path of the log file.
+    static QString LogFilePath();
+
+    // The entry WriteToLogs appends for the text at the given time.
+    static QString FormatEntry(const QDateTime &time, const QString &text);
+};
