@@ -2,20 +2,32 @@
 
 #include "link/MessageType.h"
 #include "link/PayloadRecord.h"
+#include "link/ReadSensorAndDiagnostics.h"
+#include "link/ReadSensorMinimal.h"
+#include "link/ZeroBatteryFilter.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <cstdint>
 #include <optional>
 
-// Builds request packets and finds, checks and decodes answer packets:
-// 0xAA, type byte (message type × 2 + write flag), sequence number (bits 7..4) with bits 11..8 of the
-// packet length, bits 7..0 of the length, payload, CRC-8 of every byte before it.
+// Builds request packets, finds, checks and decodes answer packets, and decodes the sensor log.
+// A packet: 0xAA, type byte (message type × 2 + write flag), sequence number (bits 7..4) with bits
+// 11..8 of the packet length, bits 7..0 of the length, payload, CRC-8 of every byte before it.
 class DataOverhead {
 public:
+    using ZeroFiltering = ZeroBatteryFilter<Payloads::Read::SensorMinimal>;
+    using ZeroFiltering2 = ZeroBatteryFilter<Payloads::Read::SensorAndDiagnostics>;
+
     static constexpr uint32_t StartByte = 0xAA;
     // The framing bytes around a payload.
     static constexpr uint32_t OverHeadLength = 5;
+
+    // Log packets of the right length that failed their CRC.
+    int32_t PacketsCorrupt = 0;
+    // The number the next decoded log record gets.
+    uint32_t sample = 0;
 
     // The sequence counter of request packets, shared by every request of the process and never
     // reset: the first packet after start carries 1, the sixteenth 0.
@@ -50,4 +62,26 @@ public:
     static MessageType GetMessageTypeFromUint(uint32_t HexMsgType);
 
     static uint32_t CompileMessageTypeByte(MessageType MsgType, bool IsWrite);
+
+    // The numbered records of a sensor-log stream of 31-byte packets (firmware below 7), or of
+    // 29-byte packets (firmware 7 and above). A record whose battery reads 0 stays where it was with
+    // the average battery of the records around it. Packets of another length are skipped, packets
+    // with a bad CRC skipped and counted, and the packet at the last start byte is never taken. A
+    // field out of range ends the decode with std::overflow_error. Only the second logs its totals.
+    QList<Payloads::Read::SensorMinimal> UnWrapLogData(QByteArrayView ReadBytes);
+    QList<Payloads::Read::SensorAndDiagnostics> UnWrapLogData2(QByteArrayView ReadBytes);
+
+    // One log record numbered sample. The layout is the caller's: each decoder fixes its own.
+    template <class Record> static Record Readlogs(QByteArrayView DataPacket, uint32_t sample)
+    {
+        return Record::ReadFromByteArray(DataPacket, sample);
+    }
+
+private:
+    struct LogTotals {
+        int64_t good = 0;
+        int64_t bad = 0;
+    };
+
+    template <class Record> QList<Record> decodeLog(QByteArrayView stream, LogTotals &totals);
 };

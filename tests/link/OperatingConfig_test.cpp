@@ -1,6 +1,7 @@
 #include "link/ReadOperatingConfig.h"
 #include "link/WriteOperatingConfig.h"
 #include "support/LogCapture.h"
+#include "support/QtPrinters.h"
 
 #include <functional>
 #include <gtest/gtest.h>

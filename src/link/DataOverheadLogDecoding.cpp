@@ -1,0 +1,152 @@
+#include "link/ByteFields.h"
+#include "link/CRCUtility.h"
+#include "link/DataOverhead.h"
+#include "link/GlobalValues.h"
+#include "storage/log/Logging.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+using Payloads::Read::SensorAndDiagnostics;
+using Payloads::Read::SensorMinimal;
+
+namespace {
+
+template <class Record> struct LogLayout;
+
+template <> struct LogLayout<SensorMinimal> {
+    static constexpr qsizetype PacketLength = SensorMinimal::RecordLength + DataOverhead::OverHeadLength;
+    // The next record carries the same number as a held-back one.
+    static constexpr bool ZeroRecordTakesANumber = false;
+};
+
+template <> struct LogLayout<SensorAndDiagnostics> {
+    static constexpr qsizetype PacketLength
+        = SensorAndDiagnostics::RecordLength + DataOverhead::OverHeadLength;
+    static constexpr bool ZeroRecordTakesANumber = true;
+};
+
+// A filter buffers up to ten batteries and closes on the record after that.
+constexpr qsizetype FilterBufferSize = 10;
+// A new filter starts with the batteries of up to this many records decoded before its zero record.
+constexpr qsizetype RecordsBeforeZero = 5;
+
+// The batteries of the last records appended to the decoded list. Those are the last records of the
+// list: a held-back record gets its average only once ten or more records have followed it.
+class RecentBatteries {
+public:
+    void push(int32_t battery)
+    {
+        sum += battery - ring[next];
+        ring[next] = battery;
+        next = (next + 1) % RecordsBeforeZero;
+        count = std::min(count + 1, RecordsBeforeZero);
+    }
+
+    int64_t Sum() const { return sum; }
+    qsizetype Count() const { return count; }
+
+private:
+    std::array<int32_t, RecordsBeforeZero> ring {};
+    qsizetype next = 0;
+    qsizetype count = 0;
+    int64_t sum = 0;
+};
+
+QString percentageText(float percentage)
+{
+    std::array<char, 32> text {};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), percentage);
+    return QString::fromLatin1(text.data(), result.ptr - text.data());
+}
+
+} // namespace
+
+template <class Record> QList<Record> DataOverhead::decodeLog(QByteArrayView stream, LogTotals &totals)
+{
+    constexpr qsizetype packetLength = LogLayout<Record>::PacketLength;
+    QList<Record> decoded;
+    decoded.reserve(stream.size() / packetLength);
+    // Filters close in the order they were opened; a filter opened later never fills up first.
+    std::vector<ZeroBatteryFilter<Record>> open;
+    RecentBatteries recent;
+
+    const char *const end = stream.data() + stream.size();
+    const auto findStart = [end](const char *from) {
+        return static_cast<const char *>(std::memchr(from, static_cast<int>(StartByte), end - from));
+    };
+    // Every start byte but the last begins a candidate packet.
+    const char *next = stream.isEmpty() ? nullptr : findStart(stream.data());
+    while (next) {
+        const char *const at = next;
+        next = findStart(at + 1);
+        if (!next)
+            break;
+        const QByteArrayView candidate(at, end - at);
+        if (candidate.size() < packetLength)
+            continue;
+        const qsizetype length
+            = (ByteFields::ByteAt(candidate, 2) & 0x0F) << 8 | ByteFields::ByteAt(candidate, 3);
+        if (length != packetLength)
+            continue;
+        if (CRCUtility::ComputeChecksum(candidate.first(packetLength - 1))
+            != ByteFields::ByteAt(candidate, packetLength - 1)) {
+            ++PacketsCorrupt;
+            ++totals.bad;
+            continue;
+        }
+        Record record = Readlogs<Record>(candidate.sliced(4, packetLength - OverHeadLength), sample);
+        ++totals.good;
+
+        if (record.SensorBattery == 0) {
+            open.emplace_back(decoded.size(), recent.Sum(), recent.Count());
+            decoded.append(record);
+            if constexpr (LogLayout<Record>::ZeroRecordTakesANumber)
+                ++sample;
+            continue;
+        }
+        decoded.append(record);
+        recent.push(record.SensorBattery);
+        // Visit the open filters in order, keeping those that stay open.
+        auto kept = open.begin();
+        for (ZeroBatteryFilter<Record> &filter : open) {
+            if (filter.BufferLength() < FilterBufferSize) {
+                filter.AddToBuffer(record);
+                *kept++ = filter;
+            } else {
+                filter.calculateAvgBattery(decoded);
+            }
+        }
+        open.erase(kept, open.end());
+        ++sample;
+    }
+    for (const ZeroBatteryFilter<Record> &filter : open)
+        filter.calculateAvgBattery(decoded);
+    return decoded;
+}
+
+QList<SensorMinimal> DataOverhead::UnWrapLogData(QByteArrayView ReadBytes)
+{
+    LogTotals totals;
+    return decodeLog<SensorMinimal>(ReadBytes, totals);
+}
+
+QList<SensorAndDiagnostics> DataOverhead::UnWrapLogData2(QByteArrayView ReadBytes)
+{
+    Logging::WriteToLogs(QStringLiteral("Decoding downloaded data"));
+    LogTotals totals;
+    QList<SensorAndDiagnostics> decoded = decodeLog<SensorAndDiagnostics>(ReadBytes, totals);
+    const int64_t total = totals.good + totals.bad;
+    // Nothing decoded is no bad packet at all, not a division by zero.
+    const float percentage
+        = total == 0 ? 0.0f : static_cast<float>(totals.bad) / static_cast<float>(total) * 100.0f;
+    Logging::WriteToLogs(QStringLiteral("Total packets decoded: %1\t Bad packets: %2\t Percentage: %3%")
+                             .arg(total)
+                             .arg(totals.bad)
+                             .arg(percentageText(percentage)));
+    Logging::WriteToLogs(
+        QStringLiteral("Size of good packets: %1 bytes").arg(totals.good * GlobalValues::BufferSize));
+    return decoded;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <cstdint>
+
+namespace Payloads::Read {
+
+// One record of the sensor log of firmware version 7 and above (29-byte log packets).
+class SensorAndDiagnostics {
+public:
+    static constexpr qsizetype RecordLength = 24;
+
+    // The record number given while decoding; not on the wire.
+    int32_t Sample = 0;
+    int32_t RTC = 0;
+    // Signed sixteenths, divided by 16 and rounded toward zero.
+    int32_t SensorEulerH = 0;
+    int32_t SensorEulerR = 0;
+    int32_t SensorEulerP = 0;
+    int32_t SensorDepth = 0;
+    int32_t SensorBattery = 0;
+    int32_t RudderAngle = 0;
+    int32_t CurrentSp = 0;
+    int32_t SensorDiagnostics = 0;
+    int32_t ControlDiagnostics = 0;
+    int32_t Ms_Timer = 0;
+
+    // Throws std::out_of_range for fewer than RecordLength bytes, and std::overflow_error when the
+    // depth is 0x8000 or more.
+    static SensorAndDiagnostics ReadFromByteArray(QByteArrayView InputArray, uint32_t i);
+};
+
+} // namespace Payloads::Read
