@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QMap>
+#include <QString>
+
+// The simulated robot's firmware receiver in firmware-update mode: a byte-level state machine with
+// no I/O of its own. The caller sends Poll() at intervals while the line is quiet, passes every byte
+// that arrives to Feed and sends back what Feed returns.
+//
+// It takes a header block (SOH, 0, 0xFF, 128 bytes: name, NUL, decimal size, NUL, zeros), data
+// blocks of 1024 bytes (STX) numbered 1, 2, ... modulo 256, EOT without an answer, and a closing
+// block of 1024 zeros (STX, 0, 0xFF). Every block carries the CRC-16 of its data, low byte first. A
+// block that breaks any of this is answered with NAK and may come again.
+class YmodemReceiver {
+public:
+    static constexpr char ACK = 0x06;
+    static constexpr char NAK = 0x15;
+    static constexpr char Ready = 'C';
+
+    // "C" while the header has not come; nothing after it.
+    QByteArray Poll() const;
+    // Takes bytes in pieces of any size and returns the answer to every block they complete. Bytes
+    // where a block should start are line noise and ignored, and so is everything after the transfer.
+    QByteArray Feed(QByteArrayView bytes);
+    // Refuses the block at this place of the transfer (0 the header, 1 the first data block, and so
+    // on; the closing block follows the last data block) the next `times` times it arrives intact.
+    void RefuseBlock(int index, int times);
+
+    // The closing block was acknowledged.
+    bool Finished() const { return phase == Phase::Finished; }
+    QString FileName() const { return fileName; }
+    qint64 DeclaredSize() const { return declaredSize; }
+    // The data of every accepted data block in order, fill bytes included.
+    QByteArray ReceivedData() const { return data; }
+
+private:
+    enum class Phase { Header, Data, Closing, Finished };
+
+    QByteArray Answer(QByteArrayView block);
+    // Start byte, number, complement and CRC are those of the block this phase waits for.
+    bool IsFramedAsExpected(QByteArrayView block) const;
+
+    Phase phase = Phase::Header;
+    QByteArray pending;
+    QMap<int, int> refusals;
+    int dataBlocks = 0;
+    QString fileName;
+    qint64 declaredSize = 0;
+    QByteArray data;
+};
