@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/IBluetooth.h"
+#include "link/YmodemFrames.h"
 #include "robot-sim/YmodemReceiver.h"
 
 #include <QList>
@@ -35,7 +36,8 @@ public:
     {
         QList<QByteArray> frames;
         for (qsizetype at = 0; at < toRobot.size();) {
-            const qsizetype length = toRobot[at] == 0x01 ? 133 : toRobot[at] == 0x02 ? 1029 : 1;
+            const char start = toRobot[at];
+            const qsizetype length = start == YmodemFrames::SOH ? 133 : start == YmodemFrames::STX ? 1029 : 1;
             frames << toRobot.mid(at, length);
             at += length;
         }
@@ -97,7 +99,7 @@ private:
             return {};
         }
         if (!noise.isEmpty()) {
-            const QByteArray next = noise.first(1);
+            QByteArray next = noise.first(1);
             noise.remove(0, 1);
             return next;
         }

@@ -1,34 +1,16 @@
 #include "robot-sim/YmodemReceiver.h"
 
-#include "link/Crc16Ccitt.h"
+#include "link/YmodemFrames.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-constexpr char SOH = 0x01;
-constexpr char STX = 0x02;
-constexpr char EOT = 0x04;
+using namespace YmodemFrames;
+
 const QByteArray Ack(1, YmodemReceiver::ACK);
 const QByteArray Nak(1, YmodemReceiver::NAK);
 const QByteArray AckAndReady = Ack + 'C';
-
-QByteArray Zeros(qsizetype count) { return QByteArray(count, '\0'); }
-
-uint16_t Crc(const QByteArray &data) { return Crc16Ccitt(InitialCrcValue::Zeros).ComputeChecksum(data); }
-
-QByteArray Frame(char start, int number, const QByteArray &data, bool highByteFirst = false)
-{
-    const uint16_t crc = Crc(data);
-    const char low = static_cast<char>(crc & 0xFF);
-    const char high = static_cast<char>(crc >> 8);
-    return QByteArray(1, start) + static_cast<char>(number) + static_cast<char>(255 - number) + data
-           + (highByteFirst ? high : low) + (highByteFirst ? low : high);
-}
-
-QByteArray HeaderData(const QByteArray &text) { return text + Zeros(128 - text.size()); }
 
 const QByteArray NameAndSize("fw.bin\0" "1500\0", 12);
 const QByteArray Header = Frame(SOH, 0, HeaderData(NameAndSize));

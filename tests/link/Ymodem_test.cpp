@@ -1,10 +1,11 @@
 #include "link/Ymodem.h"
 
 #include "link/CancellationToken.h"
-#include "link/Crc16Ccitt.h"
 #include "link/GlobalValues.h"
 #include "link/ServiceRegistry.h"
+
 #include "link/ReceiverLink.h"
+#include "link/YmodemFrames.h"
 #include "support/FakeDialogs.h"
 
 #include <QBuffer>
@@ -12,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 namespace {
+
+using namespace YmodemFrames;
 
 QByteArray Firmware(qsizetype size)
 {
@@ -27,16 +31,6 @@ QByteArray Firmware(qsizetype size)
     }
     return bytes;
 }
-
-// A frame as the robot must receive it: start, number, complement, data, CRC low byte first.
-QByteArray Frame(char start, int number, const QByteArray &data)
-{
-    const uint16_t crc = Crc16Ccitt(InitialCrcValue::Zeros).ComputeChecksum(data);
-    return QByteArray(1, start) + static_cast<char>(number) + static_cast<char>(255 - number) + data
-           + static_cast<char>(crc & 0xFF) + static_cast<char>(crc >> 8);
-}
-
-QByteArray Zeros(qsizetype count) { return QByteArray(count, '\0'); }
 
 // How an upload ended: its result, or the text of its error.
 struct Outcome {
@@ -72,7 +66,7 @@ protected:
     void SetUp() override
     {
         CancellationTokenSource::TimeScale = 0.001;
-        GlobalValues::MaxRetries = 5;
+        GlobalValues::MaxRetries = 5;  // as from start-up
         ServiceRegistry::Register<IBluetooth>(link);
         ServiceRegistry::Register<IDialogs>(dialogs);
     }
@@ -81,21 +75,23 @@ protected:
     {
         ServiceRegistry::Unregister<IBluetooth>();
         ServiceRegistry::Unregister<IDialogs>();
-        GlobalValues::MaxRetries = 0;
-        CancellationTokenSource::TimeScale = 1.0;
+        GlobalValues::MaxRetries = maxRetriesBefore;
+        CancellationTokenSource::TimeScale = timeScaleBefore;
     }
 
     Outcome Upload(const QByteArray &content, const QString &name = QStringLiteral("fw.bin"))
     {
         file.setData(content);
         file.open(QIODevice::ReadOnly);
-        const Outcome outcome = RunToEnd(Ymodem().UploadFile(file, name));
+        Outcome outcome = RunToEnd(Ymodem().UploadFile(file, name));
         EXPECT_FALSE(file.isOpen()) << "the upload closes the file however it ends";
         for (const auto &progress : dialogs->progressDialogs)
             EXPECT_FALSE(progress->open) << "the upload closes its dialog however it ends";
         return outcome;
     }
 
+    const int32_t maxRetriesBefore = GlobalValues::MaxRetries;
+    const double timeScaleBefore = CancellationTokenSource::TimeScale;
     std::shared_ptr<ReceiverLink> link = std::make_shared<ReceiverLink>();
     std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
     QBuffer file;
@@ -114,9 +110,8 @@ TEST_P(YmodemHeader, HoldsNameAndSizeAndIsSentFirst)
 {
     const HeaderCase &c = GetParam();
     EXPECT_EQ(Upload(Firmware(c.fileSize), c.fileName).result, true);
-    const QByteArray expected = c.expectedStart + Zeros(128 - c.expectedStart.size());
     ASSERT_FALSE(link->Frames().isEmpty());
-    EXPECT_EQ(link->Frames().front(), Frame(0x01, 0, expected));
+    EXPECT_EQ(link->Frames().front(), Frame(SOH, 0, HeaderData(c.expectedStart)));
     EXPECT_EQ(link->robot.DeclaredSize(), c.fileSize);
 }
 
@@ -145,10 +140,10 @@ TEST_P(YmodemBlocks, FileGoesInZeroFilledBlocksThenEotAndClosingBlock)
     EXPECT_EQ(Upload(content).result, true);
 
     QList<QByteArray> expected{link->Frames().value(0)};
-    const QByteArray filled = content + Zeros(c.blocks * 1024 - c.fileSize);
+    const QByteArray filled = content + Zeros(c.blocks * qsizetype{1024} - c.fileSize);
     for (int block = 0; block < c.blocks; ++block)
-        expected << Frame(0x02, block + 1, filled.mid(block * 1024, 1024));
-    expected << QByteArray(1, 0x04) << Frame(0x02, 0, Zeros(1024));
+        expected << Frame(STX, block + 1, filled.mid(block * qsizetype{1024}, 1024));
+    expected << QByteArray(1, EOT) << Frame(STX, 0, Zeros(1024));
     EXPECT_EQ(link->Frames(), expected);
     EXPECT_TRUE(link->robot.Finished());
     EXPECT_EQ(link->robot.ReceivedData(), filled);
@@ -163,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, YmodemBlocks,
 
 TEST_F(YmodemUpload, BlockNumbersWrapAndProgressRisesTo100)
 {
-    const QByteArray content = Firmware(300 * 1024);
+    const QByteArray content = Firmware(qsizetype{300} * 1024);
     EXPECT_EQ(Upload(content).result, true);
 
     const QList<QByteArray> frames = link->Frames();
@@ -293,6 +288,7 @@ TEST_F(YmodemUpload, UnreadableFileFailsTheUpload)
     file.setData(Firmware(1000));  // never opened
     const Outcome outcome = RunToEnd(Ymodem().UploadFile(file, QStringLiteral("fw.bin")));
     EXPECT_NE(outcome.error.find("could not be read"), std::string::npos) << outcome.error;
+    ASSERT_EQ(dialogs->progressDialogs.size(), 1);
     EXPECT_FALSE(dialogs->progressDialogs.front()->open);
 }
 
