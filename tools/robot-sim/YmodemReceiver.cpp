@@ -1,7 +1,6 @@
 #include "robot-sim/YmodemReceiver.h"
 
 #include "link/Crc16Ccitt.h"
-#include "link/Ymodem.h"
 
 #include <algorithm>
 #include <optional>

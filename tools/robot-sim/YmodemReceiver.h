@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Ymodem.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMap>
@@ -15,9 +17,9 @@
 // block that breaks any of this is answered with NAK and may come again.
 class YmodemReceiver {
 public:
-    static constexpr char ACK = 0x06;
+    static constexpr char ACK = YmodemByte::ACK;
     static constexpr char NAK = 0x15;
-    static constexpr char Ready = 'C';
+    static constexpr char Ready = YmodemByte::Ready;
 
     // "C" while the header has not come; nothing after it.
     QByteArray Poll() const;
