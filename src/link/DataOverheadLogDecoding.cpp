@@ -2,11 +2,12 @@
 #include "link/CRCUtility.h"
 #include "link/DataOverhead.h"
 #include "link/GlobalValues.h"
+#include "link/HugePages.h"
 #include "storage/log/Logging.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 using Payloads::Read::SensorAndDiagnostics;
@@ -33,8 +34,9 @@ constexpr qsizetype FilterBufferSize = 10;
 // A new filter starts with the batteries of up to this many records decoded before its zero record.
 constexpr qsizetype RecordsBeforeZero = 5;
 
-// The batteries of the last records appended to the decoded list. Those are the last records of the
-// list: a held-back record gets its average only once ten or more records have followed it.
+// The batteries of the last five records appended to the decoded list, which are the last five that a
+// new filter buffers: a held-back record has six or more records after it by the time it gets its
+// average, so it is never among them.
 class RecentBatteries {
 public:
     void push(int32_t battery)
@@ -69,45 +71,35 @@ template <class Record> QList<Record> DataOverhead::decodeLog(QByteArrayView str
     constexpr qsizetype packetLength = LogLayout<Record>::PacketLength;
     QList<Record> decoded;
     decoded.reserve(stream.size() / packetLength);
+    HugePages::Advise(decoded.data(), size_t(decoded.capacity()) * sizeof(Record));
     // Filters close in the order they were opened; a filter opened later never fills up first.
     std::vector<ZeroBatteryFilter<Record>> open;
     RecentBatteries recent;
 
-    const char *const end = stream.data() + stream.size();
-    const auto findStart = [end](const char *from) {
-        return static_cast<const char *>(std::memchr(from, static_cast<int>(StartByte), end - from));
-    };
-    // Every start byte but the last begins a candidate packet.
-    const char *next = stream.isEmpty() ? nullptr : findStart(stream.data());
-    while (next) {
-        const char *const at = next;
-        next = findStart(at + 1);
-        if (!next)
-            break;
-        const QByteArrayView candidate(at, end - at);
+    const auto decodeAt = [&](const char *at) {
+        const QByteArrayView candidate(at, stream.data() + stream.size() - at);
         if (candidate.size() < packetLength)
-            continue;
+            return;
         const qsizetype length
             = (ByteFields::ByteAt(candidate, 2) & 0x0F) << 8 | ByteFields::ByteAt(candidate, 3);
         if (length != packetLength)
-            continue;
+            return;
         if (CRCUtility::ComputeChecksum(candidate.first(packetLength - 1))
             != ByteFields::ByteAt(candidate, packetLength - 1)) {
             ++PacketsCorrupt;
             ++totals.bad;
-            continue;
+            return;
         }
-        Record record = Readlogs<Record>(candidate.sliced(4, packetLength - OverHeadLength), sample);
+        const Record record = Readlogs<Record>(candidate.sliced(4, packetLength - OverHeadLength), sample);
         ++totals.good;
+        decoded.append(record);
 
         if (record.SensorBattery == 0) {
-            open.emplace_back(decoded.size(), recent.Sum(), recent.Count());
-            decoded.append(record);
+            open.emplace_back(decoded.size() - 1, recent.Sum(), recent.Count());
             if constexpr (LogLayout<Record>::ZeroRecordTakesANumber)
                 ++sample;
-            continue;
+            return;
         }
-        decoded.append(record);
         recent.push(record.SensorBattery);
         // Visit the open filters in order, keeping those that stay open.
         auto kept = open.begin();
@@ -121,7 +113,12 @@ template <class Record> QList<Record> DataOverhead::decodeLog(QByteArrayView str
         }
         open.erase(kept, open.end());
         ++sample;
-    }
+    };
+    // Every start byte but the last begins a candidate packet.
+    const qsizetype last = stream.lastIndexOf(static_cast<char>(StartByte));
+    for (qsizetype at = stream.indexOf(static_cast<char>(StartByte)); at >= 0 && at < last;
+         at = stream.indexOf(static_cast<char>(StartByte), at + 1))
+        decodeAt(stream.data() + at);
     for (const ZeroBatteryFilter<Record> &filter : open)
         filter.calculateAvgBattery(decoded);
     return decoded;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ByteFields.h"
+
 #include <QByteArrayView>
 #include <cstdint>
 
@@ -29,5 +31,25 @@ public:
     // depth is 0x8000 or more.
     static SensorAndDiagnostics ReadFromByteArray(QByteArrayView InputArray, uint32_t i);
 };
+
+// Inline: the log decoder reads a million records of a full log.
+inline SensorAndDiagnostics SensorAndDiagnostics::ReadFromByteArray(QByteArrayView InputArray, uint32_t i)
+{
+    ByteFields::RequireIndex(InputArray, RecordLength - 1);
+    SensorAndDiagnostics record;
+    record.Sample = static_cast<int32_t>(i);
+    record.RTC = ByteFields::Int32At(InputArray, 0);
+    record.SensorEulerH = ByteFields::Int16At(InputArray, 4) / 16;
+    record.SensorEulerR = ByteFields::Int16At(InputArray, 6) / 16;
+    record.SensorEulerP = ByteFields::Int16At(InputArray, 8) / 16;
+    record.SensorDepth = ByteFields::NonNegativeInt16At(InputArray, 10);
+    record.SensorBattery = ByteFields::UInt16At(InputArray, 12);
+    record.RudderAngle = ByteFields::Int16At(InputArray, 14);
+    record.CurrentSp = ByteFields::UInt16At(InputArray, 16);
+    record.SensorDiagnostics = ByteFields::ByteAt(InputArray, 18);
+    record.ControlDiagnostics = ByteFields::ByteAt(InputArray, 19);
+    record.Ms_Timer = ByteFields::Int32At(InputArray, 20);
+    return record;
+}
 
 } // namespace Payloads::Read

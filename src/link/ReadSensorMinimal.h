@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ByteFields.h"
+
 #include <QByteArrayView>
 #include <cstdint>
 
@@ -30,5 +32,26 @@ public:
     // depth, filtered depth, battery or set point is 0x8000 or more.
     static SensorMinimal ReadFromByteArray(QByteArrayView InputArray, uint32_t i);
 };
+
+// Inline: the log decoder reads a million records of a full log.
+inline SensorMinimal SensorMinimal::ReadFromByteArray(QByteArrayView InputArray, uint32_t i)
+{
+    ByteFields::RequireIndex(InputArray, RecordLength - 1);
+    SensorMinimal record;
+    record.Sample = static_cast<int32_t>(i);
+    record.RTC = ByteFields::Int32At(InputArray, 0);
+    record.SensorEulerH = ByteFields::Int16At(InputArray, 4) / 16;
+    record.SensorEulerR = ByteFields::Int16At(InputArray, 6) / 16;
+    record.SensorEulerP = ByteFields::Int16At(InputArray, 8) / 16;
+    record.SensorGyrX = ByteFields::UInt16At(InputArray, 10);
+    record.SensorGyrY = ByteFields::UInt16At(InputArray, 12);
+    record.SensorGyrZ = ByteFields::UInt16At(InputArray, 14);
+    record.SensorDepth = ByteFields::NonNegativeInt16At(InputArray, 16);
+    record.SensorDepthFiltered = ByteFields::NonNegativeInt16At(InputArray, 18);
+    record.SensorBattery = ByteFields::NonNegativeInt16At(InputArray, 20);
+    record.RudderAngle = ByteFields::Int16At(InputArray, 22);
+    record.CurrentSp = ByteFields::NonNegativeInt16At(InputArray, 24);
+    return record;
+}
 
 } // namespace Payloads::Read

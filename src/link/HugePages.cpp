@@ -1,0 +1,23 @@
+#include "link/HugePages.h"
+
+#include <cstdint>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
+namespace HugePages {
+
+void Advise([[maybe_unused]] void *begin, [[maybe_unused]] size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t hugePage = 2 * 1024 * 1024;
+    const auto first = (reinterpret_cast<uintptr_t>(begin) + hugePage - 1) & ~(hugePage - 1);
+    const auto last = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(hugePage - 1);
+    // Only advice: a refusal leaves ordinary pages.
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+} // namespace HugePages
