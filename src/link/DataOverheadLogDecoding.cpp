@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 using Payloads::Read::SensorAndDiagnostics;
@@ -116,9 +117,13 @@ template <class Record> QList<Record> DataOverhead::decodeLog(QByteArrayView str
     };
     // Every start byte but the last begins a candidate packet.
     const qsizetype last = stream.lastIndexOf(static_cast<char>(StartByte));
-    for (qsizetype at = stream.indexOf(static_cast<char>(StartByte)); at >= 0 && at < last;
-         at = stream.indexOf(static_cast<char>(StartByte), at + 1))
-        decodeAt(stream.data() + at);
+    const char *const stop = stream.data() + std::max<qsizetype>(last, 0);
+    for (const char *at = stream.data(); at < stop; ++at) {
+        at = static_cast<const char *>(std::memchr(at, static_cast<int>(StartByte), stop - at));
+        if (!at)
+            break;
+        decodeAt(at);
+    }
     for (const ZeroBatteryFilter<Record> &filter : open)
         filter.calculateAvgBattery(decoded);
     return decoded;
