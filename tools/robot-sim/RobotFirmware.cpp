@@ -45,7 +45,9 @@ Payloads::Read::DeviceConfig RobotFirmware::DeviceConfig() const
     config.HWVersion_int = options.HardwareVersion;
     config.SWVersion_int = options.FirmwareVersion;
     config.MemoryTotal = 8192;
-    config.MemorySensor = log.MemoryPages();
+    config.MemorySensor = options.Faults.AnnouncedMemoryPages >= 0
+        ? static_cast<uint16_t>(options.Faults.AnnouncedMemoryPages)
+        : log.MemoryPages();
     config.MemorySettings = 1;
     config.BTStreamFreq = 1;
     config.BTDownloadFreq = 50;

@@ -16,6 +16,9 @@ struct RobotFaults {
     // Every answer pauses after its first bytes (0: no pause), as a radio link splits frames.
     int SplitAnswerAfterBytes = 0;
     int SplitPauseMilliseconds = 0;
+    // The device configuration announces this many pages of sensor memory instead of the true count
+    // (-1: the true count).
+    int AnnouncedMemoryPages = -1;
     // The log stream breaks off after this many bytes (-1: it never does).
     qsizetype CutStreamAtByte = -1;
 };

@@ -47,6 +47,7 @@ RobotOptions optionsFrom(const QCommandLineParser &parser)
     faults.AnswerDelayMilliseconds = number(parser, "answer-delay");
     faults.CorruptCrc = parser.isSet("corrupt-crc");
     faults.CutStreamAtByte = number(parser, "cut-stream-at");
+    faults.AnnouncedMemoryPages = number(parser, "announce-pages");
     const QList<int> split = numberList(parser.value("split-answers"));
     if (split.size() == 2) {
         faults.SplitAnswerAfterBytes = split[0];
