@@ -87,15 +87,18 @@ void RobotFirmware::Receive(QByteArrayView bytes, Clock::time_point now)
 {
     if (bytes.isEmpty())
         return;
-    if (firmwareUpdateMode)
+    lastActivity = now;
+    if (receiver) {
+        send(receiver->Feed(bytes), now);
         return;
+    }
     input += bytes;
     takePackets(now);
 }
 
 void RobotFirmware::takePackets(Clock::time_point now)
 {
-    while (!firmwareUpdateMode) {
+    while (!receiver) {
         const qsizetype start = input.indexOf(static_cast<char>(RobotPacket::StartByte));
         if (start < 0) {
             input.clear();
@@ -164,7 +167,7 @@ void RobotFirmware::obey(const QByteArray &packet, Clock::time_point now)
     }
     const auto command = Payloads::Write::DeviceConfig::ReadFromByteArray(record);
     if (command.InitBluetooth) {
-        enterFirmwareUpdateMode();
+        enterFirmwareUpdateMode(now);
         return;
     }
     if (command.MemorySensorDownload) {
@@ -211,11 +214,15 @@ void RobotFirmware::stopStream()
     }
 }
 
-void RobotFirmware::enterFirmwareUpdateMode()
+void RobotFirmware::enterFirmwareUpdateMode(Clock::time_point now)
 {
     stopStream();
     input.clear();
-    firmwareUpdateMode = true;
+    receiver.emplace();
+    if (options.Faults.RefuseBlock >= 0)
+        receiver->RefuseBlock(options.Faults.RefuseBlock, options.Faults.RefuseBlockTimes);
+    send(receiver->Poll(), now);
+    lastActivity = now;
 }
 
 void RobotFirmware::send(QByteArray bytes, Clock::time_point due, bool logStream)
@@ -237,8 +244,23 @@ QByteArray RobotFirmware::DueOutput(qsizetype max, Clock::time_point now) const
     return due;
 }
 
-void RobotFirmware::ConsumeOutput(qsizetype count)
+void RobotFirmware::Tick(Clock::time_point now)
 {
+    if (receiver && output.empty() && now >= quietUntil()) {
+        send(receiver->Poll(), now);
+        lastActivity = now;
+    }
+}
+
+RobotFirmware::Clock::time_point RobotFirmware::quietUntil() const
+{
+    return lastActivity + milliseconds(options.ReadyIntervalMilliseconds);
+}
+
+void RobotFirmware::ConsumeOutput(qsizetype count, Clock::time_point now)
+{
+    if (count > 0)
+        lastActivity = now;
     while (count > 0 && !output.empty()) {
         const qsizetype left = output.front().bytes.size() - sentOfFirst;
         if (count < left) {
@@ -255,5 +277,7 @@ std::optional<RobotFirmware::Clock::time_point> RobotFirmware::NextOutputDue() c
 {
     if (!output.empty())
         return output.front().due;
+    if (receiver && !receiver->Poll().isEmpty())
+        return quietUntil();
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "link/ReadSensor.h"
 #include "robot-sim/RobotOptions.h"
 #include "robot-sim/SensorLog.h"
+#include "robot-sim/YmodemReceiver.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,7 +17,7 @@
 // The robot's side of the link with no I/O of its own: it takes the bytes that arrive, answers the
 // reads of its device configuration, operating configuration and sensor values, applies
 // operating-configuration writes, obeys the commands (erase, start and stop download, bootloader) when
-// they carry the command guard. In firmware-update mode it no longer takes packets.
+// they carry the command guard, and in firmware-update mode hands the line to its YMODEM receiver.
 // Its output waits in order, each piece not before its time.
 class RobotFirmware {
 public:
@@ -25,9 +26,11 @@ public:
     explicit RobotFirmware(RobotOptions options);
 
     void Receive(QByteArrayView bytes, Clock::time_point now);
+    // Lets time pass: in firmware-update mode a quiet line gets the receiver's readiness byte.
+    void Tick(Clock::time_point now);
     // The output due at now, in order, at most max bytes; it stays until consumed.
     QByteArray DueOutput(qsizetype max, Clock::time_point now) const;
-    void ConsumeOutput(qsizetype count);
+    void ConsumeOutput(qsizetype count, Clock::time_point now);
     // When output is next due (now or earlier: some is due already); none when nothing waits.
     std::optional<Clock::time_point> NextOutputDue() const;
 
@@ -41,7 +44,8 @@ public:
     static Payloads::Read::Sensor SensorValues();
     const SensorLog &Log() const { return log; }
     bool IsStreaming() const;
-    bool InFirmwareUpdateMode() const { return firmwareUpdateMode; }
+    bool InFirmwareUpdateMode() const { return receiver.has_value(); }
+    const std::optional<YmodemReceiver> &Receiver() const { return receiver; }
 
 private:
     struct Transmission {
@@ -55,13 +59,16 @@ private:
     void obey(const QByteArray &packet, Clock::time_point now);
     void answer(uint8_t typeByte, const QByteArray &request, QByteArrayView payload, Clock::time_point now);
     void stopStream();
-    void enterFirmwareUpdateMode();
+    void enterFirmwareUpdateMode(Clock::time_point now);
     void send(QByteArray bytes, Clock::time_point due, bool logStream = false);
+    Clock::time_point quietUntil() const;
 
     RobotOptions options;
     SensorLog log;
     Payloads::Read::OperatingConfig operatingConfig;
-    bool firmwareUpdateMode = false;
+    std::optional<YmodemReceiver> receiver;
+    // The last byte in or out; a quiet line in firmware-update mode is counted from it.
+    Clock::time_point lastActivity;
 
     QByteArray input;
     QList<QByteArray> receivedPackets;

@@ -19,6 +19,10 @@ struct RobotFaults {
     // The device configuration announces this many pages of sensor memory instead of the true count
     // (-1: the true count).
     int AnnouncedMemoryPages = -1;
+    // In firmware-update mode, the block at this place of the transfer (0 the header, 1 the first data
+    // block, ...; -1 none) is refused this many times before it is accepted.
+    int RefuseBlock = -1;
+    int RefuseBlockTimes = 0;
     // The log stream breaks off after this many bytes (-1: it never does).
     qsizetype CutStreamAtByte = -1;
 };
@@ -34,5 +38,8 @@ struct RobotOptions {
     QList<int> CorruptRecords;
     // The line rate in bytes per second: 115200 baud with 8N1 framing is 11520; 0 sends unpaced.
     int BytesPerSecond = 11520;
+    // In firmware-update mode the robot says it is ready for a transfer whenever the line has been
+    // quiet this long.
+    int ReadyIntervalMilliseconds = 3000;
     RobotFaults Faults;
 };

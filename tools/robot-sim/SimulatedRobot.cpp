@@ -42,6 +42,7 @@ void SimulatedRobot::run()
 SimulatedRobot::Wait SimulatedRobot::pump(Clock::time_point now)
 {
     const std::lock_guard lock(firmwareLock);
+    firmware.Tick(now);
     const std::optional<Clock::time_point> due = firmware.NextOutputDue();
     if (!due || *due > now) {
         lineIdle = true;
@@ -52,7 +53,7 @@ SimulatedRobot::Wait SimulatedRobot::pump(Clock::time_point now)
         return { std::max(pacer.NextSlot(), now + PacingGranularity), false };
     const QByteArray bytes = firmware.DueOutput(std::min(allowance, MaxWrite), now);
     const qsizetype written = terminal.Write(bytes);
-    firmware.ConsumeOutput(written);
+    firmware.ConsumeOutput(written, now);
     pacer.Sent(written);
     if (written < bytes.size())
         return { std::nullopt, true };

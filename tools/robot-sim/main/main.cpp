@@ -41,6 +41,7 @@ RobotOptions optionsFrom(const QCommandLineParser &parser)
     options.ZeroBatteryRecords = numberList(parser.value("zero-battery"));
     options.CorruptRecords = numberList(parser.value("corrupt-records"));
     options.BytesPerSecond = number(parser, "baud") / 10;
+    options.ReadyIntervalMilliseconds = number(parser, "ready-interval");
     RobotFaults &faults = options.Faults;
     faults.Silent = parser.isSet("silent");
     faults.AnswerAtAttempt = number(parser, "answer-at-attempt");
@@ -48,6 +49,11 @@ RobotOptions optionsFrom(const QCommandLineParser &parser)
     faults.CorruptCrc = parser.isSet("corrupt-crc");
     faults.CutStreamAtByte = number(parser, "cut-stream-at");
     faults.AnnouncedMemoryPages = number(parser, "announce-pages");
+    const QList<int> refuse = numberList(parser.value("refuse-block"));
+    if (refuse.size() == 2) {
+        faults.RefuseBlock = refuse[0];
+        faults.RefuseBlockTimes = refuse[1];
+    }
     const QList<int> split = numberList(parser.value("split-answers"));
     if (split.size() == 2) {
         faults.SplitAnswerAfterBytes = split[0];
@@ -78,14 +84,20 @@ int main(int argc, char **argv)
         { "corrupt-records", "Records (numbers from 0, comma-separated) whose log packet has a wrong CRC.",
             "LIST" },
         { "baud", "Line rate in baud with 8N1 framing; 0 sends unpaced.", "BAUD", "115200" },
+        { "ready-interval", "In firmware-update mode, say 'ready' whenever the line was quiet this many ms.",
+            "MS", QString::number(defaults.ReadyIntervalMilliseconds) },
         { "silent", "Answer nothing." },
         { "answer-at-attempt", "Answer a request only when it arrives for the N-th time in a row.", "N",
             "1" },
         { "answer-delay", "Send every answer this many milliseconds late.", "MS", "0" },
         { "corrupt-crc", "Send every answer with a wrong CRC." },
+        { "announce-pages", "Announce this many 4096-byte pages of sensor memory (-1: the true count).", "N",
+            "-1" },
         { "cut-stream-at", "Break the log stream off after this many bytes (-1: never).", "N", "-1" },
         { "split-answers", "Pause every answer after its first BYTES bytes for MS milliseconds.",
             "BYTES,MS" },
+        { "refuse-block", "In firmware-update mode, refuse block INDEX (0 the header) TIMES times.",
+            "INDEX,TIMES" },
     });
     parser.process(app);
 
