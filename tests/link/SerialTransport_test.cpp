@@ -146,6 +146,16 @@ TEST_F(SerialTransport, WriteReachesTheRobot)
     EXPECT_EQ(pty.RobotReceives(answer.size()), answer);
 }
 
+TEST_F(SerialTransport, WriteThatCannotDrainFailsAtItsTimeLimit)
+{
+    // Nothing reads the robot's end, so the terminal's buffer fills up and the write cannot finish.
+    CancellationTokenSource::TimeScale = 0.05;
+    const bool written = Await(pty.link.WriteAsync(QByteArray(4 * 1024 * 1024, 'x')));
+    CancellationTokenSource::TimeScale = 1.0;
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ApplicationLog::Count("The operation was canceled."), 1);
+}
+
 TEST_F(SerialTransport, ChunksHoldAtMostTheBufferSizeAndEndAfterSilence)
 {
     const QByteArray stream = packet(1000);
