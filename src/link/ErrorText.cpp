@@ -7,33 +7,33 @@
 
 namespace {
 
-QString typeName(const std::exception &error)
-{
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), &std::free);
-    return QString::fromUtf8(status == 0 && demangled ? demangled.get() : typeid(error).name());
-}
-
-QString trace(const std::source_location &where)
+QString trace(const char *function, const char *file, int line)
 {
     return QStringLiteral("   at %1 in %2:%3")
-        .arg(QString::fromUtf8(where.function_name()), QString::fromUtf8(where.file_name()))
-        .arg(where.line());
+        .arg(QString::fromUtf8(function), QString::fromUtf8(file))
+        .arg(line);
 }
 
 } // namespace
 
 namespace ErrorText {
 
-QString MessageAndTrace(const std::exception &error, std::source_location where)
+QString ClassName(const std::type_info &type)
 {
-    return QString::fromUtf8(error.what()) + QLatin1Char('\n') + trace(where);
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return QString::fromUtf8(status == 0 && demangled ? demangled.get() : type.name());
 }
 
-QString Full(const std::exception &error, std::source_location where)
+QString MessageAndTrace(const std::exception &error, const char *function, const char *file, int line)
 {
-    return typeName(error) + QStringLiteral(": ") + MessageAndTrace(error, where);
+    return QString::fromUtf8(error.what()) + QLatin1Char('\n') + trace(function, file, line);
+}
+
+QString Full(const std::exception &error, const char *function, const char *file, int line)
+{
+    return ClassName(typeid(error)) + QStringLiteral(": ") + MessageAndTrace(error, function, file, line);
 }
 
 } // namespace ErrorText

@@ -184,6 +184,7 @@ TEST(ReceiveDrainBound, ChatteringRobotCannotHoldTheDrainForEver)
     const ReceiveDrain::Result drained = Await(ReceiveDrain::Drain());
     CancellationTokenSource::TimeScale = 1.0;
     EXPECT_GT(drained.Bytes, 0);
+    EXPECT_EQ(drained.LastChunk.size(), 1);
     EXPECT_TRUE(link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.IsStreaming(); }));
 }
 
