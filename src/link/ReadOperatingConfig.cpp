@@ -1,28 +1,14 @@
 #include "link/ReadOperatingConfig.h"
 
 #include "link/ByteFields.h"
+#include "link/ErrorText.h"
 #include "storage/log/Logging.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
-#include <memory>
 #include <typeinfo>
 
 namespace Payloads::Read {
 
 using namespace ByteFields;
-
-namespace {
-
-QString className(const std::type_info &type)
-{
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return QString::fromLatin1(status == 0 && name ? name.get() : type.name());
-}
-
-} // namespace
 
 OperatingConfig OperatingConfig::CopySettings(const OperatingConfig &Config)
 {
@@ -64,7 +50,7 @@ bool OperatingConfig::Equals(const OperatingConfig *obj) const
     if (typeid(*this) != typeid(*obj)) {
         Logging::WriteToLogs(
             QStringLiteral("OperaingConfig.Equals: Type mismatch. Our type is %1. Argument type is %2")
-                .arg(className(typeid(*this)), className(typeid(*obj))));
+                .arg(ErrorText::ClassName(typeid(*this)), ErrorText::ClassName(typeid(*obj))));
         return false;
     }
     bool equal = true;

@@ -1,0 +1,155 @@
+#include "RawPtyLink.h"
+#include "link/GlobalValues.h"
+#include "link/IConnectionNotifier.h"
+#include "link/platform/AdaptorAddress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingStrip : IConnectionNotifier {
+    QString name;
+    QString colour;
+    void SetConnectedDeviceName(const QString &newName) override { name = newName; }
+    void SetIndicatorColor(const QString &newColour) override { colour = newColour; }
+};
+
+TEST(BluetoothLinux, NamesItsPlatform)
+{
+    EXPECT_EQ(BluetoothLinux().GetPlatformName(), "Linux");
+}
+
+TEST(BluetoothLinux, AdaptorAddressIsSixLowerCaseGroups)
+{
+    EXPECT_EQ(FormatAdaptorAddress(0), "00:00:00:00:00:00");
+    EXPECT_EQ(FormatAdaptorAddress(0x001A7DDA7113ULL), "00:1a:7d:da:71:13");
+    EXPECT_EQ(FormatAdaptorAddress(0xFFFFFFFFFFFFULL), "ff:ff:ff:ff:ff:ff");
+}
+
+TEST(BluetoothLinux, SearchAndPairingAreNotAvailableYet)
+{
+    BluetoothLinux link;
+    const auto robot = std::make_shared<BluetoothDevice>();
+    EXPECT_EQ(AwaitError(link.SearchBluetoothDevicesAsync()),
+        "Searching for Bluetooth devices is not available on Linux yet.");
+    EXPECT_EQ(AwaitError(link.ConnectToDevice(robot)),
+        "Connecting to a Bluetooth device is not available on Linux yet.");
+    EXPECT_EQ(
+        AwaitError(link.RemoveDevice(robot)), "Unpairing a Bluetooth device is not available on Linux yet.");
+    EXPECT_NO_THROW(link.StopDeviceWatcher());
+}
+
+TEST(BluetoothLinux, OpenedPortIsDescribedBySnapshot)
+{
+    PseudoTerminal robotEnd;
+    BluetoothLinux link;
+    const auto snapshot = link.OpenSerialPort(robotEnd.SlavePath());
+    EXPECT_EQ(snapshot->InternalSerialDeviceId, robotEnd.SlavePath());
+    EXPECT_EQ(snapshot->BaudRate, 115200u);
+    EXPECT_TRUE(robotEnd.SlavePath().endsWith(snapshot->SerialPortName));
+    EXPECT_EQ(snapshot->SerialParity, "None");
+    EXPECT_EQ(snapshot->StopBits, "One");
+    EXPECT_EQ(snapshot->DataBits, 8);
+}
+
+TEST(BluetoothLinux, PortThatCannotOpenThrowsAndLeavesNoLink)
+{
+    BluetoothLinux link;
+    EXPECT_THROW(link.OpenSerialPort(QStringLiteral("/dev/no-such-robot")), std::runtime_error);
+    EXPECT_FALSE(Await(link.WriteAsync("x")));
+}
+
+TEST(BluetoothLinux, OpeningAnotherPortReplacesTheFirst)
+{
+    RawPtyLink first;
+    PseudoTerminal secondEnd;
+    first.link.OpenSerialPort(secondEnd.SlavePath());
+    EXPECT_TRUE(Await(first.link.WriteAsync("hello")));
+    QByteArray received;
+    const QDeadlineTimer deadline(2000);
+    while (received.size() < 5 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        received += secondEnd.ReadAvailable();
+    }
+    EXPECT_EQ(received, "hello");
+    EXPECT_TRUE(first.robotEnd.ReadAvailable().isEmpty());
+}
+
+TEST(BluetoothLinux, ClosePortResetsTheLinkStateEvenTwice)
+{
+    RecordingStrip strip;
+    GlobalValues::Notifier = &strip;
+    GlobalValues::IsConnected = true;
+    GlobalValues::ConnectedDeviceName = QStringLiteral("WEXA-0042");
+    RawPtyLink pty;
+    for (int time = 0; time < 2; ++time) {
+        pty.link.ClosePort();
+        EXPECT_FALSE(GlobalValues::IsConnected);
+        EXPECT_EQ(GlobalValues::ConnectedDeviceName, "None");
+        EXPECT_EQ(strip.name, "None");
+        EXPECT_EQ(strip.colour, "#EF7070");
+        EXPECT_FALSE(Await(pty.link.WriteAsync("x")));
+    }
+    GlobalValues::Notifier = nullptr;
+    EXPECT_NO_THROW(pty.link.ClosePort());
+}
+
+// A PATH holding only stand-ins for desktop settings programs, each of which records how it was started.
+class SettingsLauncher : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+    }
+    void TearDown() override { qputenv("PATH", savedPath); }
+
+    void install(const QString &program)
+    {
+        QFile script(QDir(bin.path()).filePath(program));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\necho \"%1 $*\" > '%2'\n").arg(program, markerPath()).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+
+    QString started()
+    {
+        const QDeadlineTimer deadline(5000);
+        QFile marker(markerPath());
+        while (!marker.exists() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
+    }
+
+    QString markerPath() const { return QDir(bin.path()).filePath("started.txt"); }
+
+    QTemporaryDir bin;
+    QByteArray savedPath;
+};
+
+TEST_F(SettingsLauncher, FailsWhereTheDesktopHasNoBluetoothSettings)
+{
+    EXPECT_FALSE(Await(BluetoothLinux().LaunchBluetoothSettings()));
+}
+
+TEST_F(SettingsLauncher, OpensTheBluetoothPanelOfGnomeSettings)
+{
+    install("blueman-manager");
+    install("gnome-control-center");
+    EXPECT_TRUE(Await(BluetoothLinux().LaunchBluetoothSettings()));
+    EXPECT_EQ(started(), "gnome-control-center bluetooth");
+}
+
+TEST_F(SettingsLauncher, FallsBackToTheBluemanManager)
+{
+    install("blueman-manager");
+    EXPECT_TRUE(Await(BluetoothLinux().LaunchBluetoothSettings()));
+    EXPECT_EQ(started(), "blueman-manager");
+}
+
+} // namespace

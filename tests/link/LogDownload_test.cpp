@@ -1,0 +1,191 @@
+#include "ApplicationLog.h"
+#include "RobotLink.h"
+#include "link/BluetoothCommunication.h"
+#include "link/DataOverhead.h"
+#include "link/DeviceCommands.h"
+#include "link/ReceiveDrain.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray startDownload()
+{
+    return DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::StartDownload);
+}
+
+// A robot of firmware below 7 whose 261 records of 31 bytes fill 8091 of its two announced pages.
+RobotOptions twoPageRobot()
+{
+    RobotOptions options;
+    options.FirmwareVersion = 6;
+    options.LogRecords = 261;
+    options.BytesPerSecond = 92160;
+    return options;
+}
+
+// As the evaluate page downloads: every request of the download is sent once.
+QByteArray download(RobotLink &)
+{
+    GlobalValues::MaxRetries = 1;
+    return Await(BluetoothCommunication::ReadLogData(startDownload(), CancellationTokenSource()));
+}
+
+class LogDownload : public testing::Test {
+protected:
+    void SetUp() override { ApplicationLog::Clear(); }
+};
+
+TEST_F(LogDownload, NearlyCompleteDownloadEndsWithOne)
+{
+    RobotLink link(twoPageRobot());
+    const QByteArray stream
+        = link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Stream(); });
+    ASSERT_EQ(stream.size(), 8091);
+
+    const QByteArray result = download(link);
+
+    EXPECT_EQ(result.size(), 8092);
+    EXPECT_EQ(result.chopped(1), stream);
+    EXPECT_EQ(result.back(), '\1');
+    ASSERT_EQ(link.dialogs->progressDialogs.size(), 1);
+    const FakeDialogs::Progress &dialog = *link.dialogs->progressDialogs.first();
+    EXPECT_EQ(dialog.title, "Downloading Sensor Data");
+    EXPECT_EQ(dialog.cancelText, "Cancel Download");
+    EXPECT_FALSE(dialog.open);
+    EXPECT_EQ(dialog.percentages.first(), 0);
+    EXPECT_EQ(dialog.percentages.last(), 99);
+    EXPECT_TRUE(std::is_sorted(dialog.percentages.begin(), dialog.percentages.end()));
+    EXPECT_EQ(ApplicationLog::Count("Downloaded 8091 of estimated 8192 bytes."), 1);
+}
+
+TEST_F(LogDownload, StreamThatBreaksOffEndsWithZero)
+{
+    RobotOptions options = twoPageRobot();
+    options.Faults.CutStreamAtByte = 7000;
+    RobotLink link(options);
+    const QByteArray result = download(link);
+    EXPECT_EQ(result.size(), 7001);
+    EXPECT_EQ(result.back(), '\0');
+    EXPECT_EQ(ApplicationLog::Count("Downloaded 7000 of estimated 8192 bytes."), 1);
+}
+
+TEST_F(LogDownload, CancelStopsAfterTheChunkInProgress)
+{
+    RobotOptions options = twoPageRobot();
+    options.LogRecords = 2000;
+    options.BytesPerSecond = 11520;
+    RobotLink link(options);
+    // The percentage of 0, then one for each chunk: cancel once the third chunk is in.
+    link.dialogs->onProgress = [](FakeDialogs::Progress &dialog) {
+        if (dialog.percentages.size() == 4)
+            dialog.onCancel();
+    };
+    const QByteArray result = download(link);
+    const FakeDialogs::Progress &dialog = *link.dialogs->progressDialogs.first();
+    EXPECT_EQ(dialog.percentages.size(), 4);
+    EXPECT_EQ(result.back(), '\0');
+    EXPECT_LT(result.size(), 2000 * 31 / 2);
+    const int expected = 4096
+        * link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().MemoryPages(); });
+    EXPECT_EQ(
+        ApplicationLog::Count(
+            QStringLiteral("Downloaded %1 of estimated %2 bytes.").arg(result.size() - 1).arg(expected)),
+        1);
+}
+
+TEST_F(LogDownload, SilentRobotGivesNothingAndNoChunkIsRead)
+{
+    RobotOptions options = twoPageRobot();
+    options.Faults.Silent = true;
+    RobotLink link(options);
+    EXPECT_TRUE(download(link).isEmpty());
+    const QList<QByteArray> received = link.ReceivedPackets();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(static_cast<uint8_t>(received.first()[1]), 0x00);
+    EXPECT_TRUE(link.dialogs->progressDialogs.first()->percentages.isEmpty());
+    EXPECT_FALSE(link.dialogs->progressDialogs.first()->open);
+    EXPECT_EQ(ApplicationLog::Count("Downloaded"), 0);
+}
+
+TEST_F(LogDownload, DeviceConfigurationThatDoesNotDecodeGivesNothing)
+{
+    RobotOptions options = twoPageRobot();
+    options.Faults.CorruptCrc = true;
+    RobotLink link(options);
+    EXPECT_TRUE(download(link).isEmpty());
+    EXPECT_EQ(link.ReceivedPackets().size(), 1);
+    EXPECT_EQ(
+        ApplicationLog::Count("std::runtime_error: The answer to the device-configuration request is not a "
+                              "device configuration."),
+        1);
+}
+
+TEST_F(LogDownload, DownloadThatFailsMidwayEndsWithZero)
+{
+    // A robot that announces no memory at all makes the first percentage a division by zero.
+    RobotOptions options = twoPageRobot();
+    options.Faults.AnnouncedMemoryPages = 0;
+    RobotLink link(options);
+    const QByteArray result = download(link);
+    ASSERT_FALSE(result.isEmpty());
+    EXPECT_EQ(result.back(), '\0');
+    const QByteArray stream
+        = link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Stream(); });
+    EXPECT_TRUE(stream.startsWith(result.chopped(1)));
+    EXPECT_EQ(ApplicationLog::Count("std::domain_error: Attempted to divide by zero."), 1);
+    EXPECT_EQ(ApplicationLog::Count("Downloaded"), 0);
+    EXPECT_FALSE(link.dialogs->progressDialogs.first()->open);
+}
+
+TEST_F(LogDownload, StaleBytesAreDrainedBeforeTheRequest)
+{
+    RobotLink link(twoPageRobot());
+    // An answer nobody waited for is still on the line when the download starts.
+    Await(link.link->WriteAsync(DataOverhead::WrapDataOverHead(false, MessageType::Sensor_Data)));
+    const QByteArray result = download(link);
+    EXPECT_EQ(result.size(), 8092);
+    EXPECT_EQ(result.back(), '\1');
+}
+
+struct PercentageCase {
+    int32_t received;
+    int32_t expected;
+    int percentage;
+};
+
+void PrintTo(const PercentageCase &c, std::ostream *os)
+{
+    *os << c.received << " of " << c.expected;
+}
+
+class DownloadPercentage : public testing::TestWithParam<PercentageCase> { };
+
+TEST_P(DownloadPercentage, RoundsHalvesToEven)
+{
+    EXPECT_EQ(BluetoothCommunication::DownloadPercentage(GetParam().received, GetParam().expected),
+        GetParam().percentage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadPercentage,
+    testing::Values(PercentageCase { 261, 8192, 3 }, PercentageCase { 522, 8192, 6 },
+        PercentageCase { 783, 8192, 10 }, PercentageCase { 8091, 8192, 99 }, PercentageCase { 512, 4096, 12 },
+        PercentageCase { 1536, 4096, 38 }, PercentageCase { 2048, 4096, 50 }, PercentageCase { 0, 4096, 0 },
+        PercentageCase { 12288, 4096, 300 }));
+
+TEST(ReceiveDrainBound, ChatteringRobotCannotHoldTheDrainForEver)
+{
+    RobotOptions options;
+    options.LogRecords = 4000; // 116 000 bytes: ten seconds at the line rate
+    RobotLink link(options);
+    Await(link.link->WriteAsync(startDownload()));
+    CancellationTokenSource::TimeScale = 0.2;
+    const ReceiveDrain::Result drained = Await(ReceiveDrain::Drain());
+    CancellationTokenSource::TimeScale = 1.0;
+    EXPECT_GT(drained.Bytes, 0);
+    EXPECT_EQ(drained.LastChunk.size(), 1);
+    EXPECT_TRUE(link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.IsStreaming(); }));
+}
+
+} // namespace

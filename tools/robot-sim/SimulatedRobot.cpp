@@ -1,0 +1,86 @@
+#include "robot-sim/SimulatedRobot.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// The most a single write hands the terminal.
+constexpr qsizetype MaxWrite = 4096;
+// A paced line is topped up at most this often, so a fast line costs no wake-up per byte.
+constexpr auto PacingGranularity = std::chrono::milliseconds(1);
+
+} // namespace
+
+SimulatedRobot::SimulatedRobot(RobotOptions options)
+    : pacer(options.BytesPerSecond)
+    , firmware(std::move(options))
+    , stopSignal(eventfd(0, EFD_CLOEXEC))
+{
+    if (stopSignal < 0)
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    worker = std::thread([this] { run(); });
+}
+
+SimulatedRobot::~SimulatedRobot()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopSignal, &one, sizeof one);
+    worker.join();
+    ::close(stopSignal);
+}
+
+void SimulatedRobot::run()
+{
+    while (waitFor(pump(Clock::now()))) { }
+}
+
+SimulatedRobot::Wait SimulatedRobot::pump(Clock::time_point now)
+{
+    const std::lock_guard lock(firmwareLock);
+    firmware.Tick(now);
+    const std::optional<Clock::time_point> due = firmware.NextOutputDue();
+    if (!due || *due > now) {
+        lineIdle = true;
+        return { due, false };
+    }
+    const qsizetype allowance = pacer.Allowance(now, std::exchange(lineIdle, false));
+    if (allowance == 0)
+        return { std::max(pacer.NextSlot(), now + PacingGranularity), false };
+    const QByteArray bytes = firmware.DueOutput(std::min(allowance, MaxWrite), now);
+    const qsizetype written = terminal.Write(bytes);
+    firmware.ConsumeOutput(written, now);
+    pacer.Sent(written);
+    if (written < bytes.size())
+        return { std::nullopt, true };
+    return { now, false };
+}
+
+bool SimulatedRobot::waitFor(const Wait &wait)
+{
+    pollfd watched[] = {
+        { terminal.MasterDescriptor(), static_cast<short>(POLLIN | (wait.forRoomToWrite ? POLLOUT : 0)), 0 },
+        { stopSignal, POLLIN, 0 },
+    };
+    timespec timeout {};
+    if (wait.until) {
+        const auto left = std::max(Clock::duration::zero(), *wait.until - Clock::now());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        timeout.tv_sec = seconds.count();
+        timeout.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count();
+    }
+    if (ppoll(watched, 2, wait.until ? &timeout : nullptr, nullptr) < 0 && errno != EINTR)
+        throw std::system_error(errno, std::generic_category(), "ppoll");
+    if (watched[1].revents & POLLIN)
+        return false;
+    if (watched[0].revents & POLLIN) {
+        const QByteArray received = terminal.ReadAvailable();
+        const std::lock_guard lock(firmwareLock);
+        firmware.Receive(received, Clock::now());
+    }
+    return true;
+}

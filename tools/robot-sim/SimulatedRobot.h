@@ -1,0 +1,54 @@
+#pragma once
+
+#include "robot-sim/LinePacer.h"
+#include "robot-sim/PseudoTerminal.h"
+#include "robot-sim/RobotFirmware.h"
+#include "robot-sim/RobotOptions.h"
+
+#include <QString>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// A simulated WEXA robot on the master side of its own pseudo-terminal. It runs on a thread of its
+// own, so it answers whatever the application's event loop is doing; its output leaves at the line
+// rate of its options.
+class SimulatedRobot {
+public:
+    explicit SimulatedRobot(RobotOptions options);
+    ~SimulatedRobot();
+    SimulatedRobot(const SimulatedRobot &) = delete;
+    SimulatedRobot &operator=(const SimulatedRobot &) = delete;
+
+    // The serial port the application opens.
+    QString PortPath() const { return terminal.SlavePath(); }
+
+    // Runs f on the robot's firmware while the robot stands still, and gives its result.
+    template <class F> auto WithFirmware(F &&f)
+    {
+        const std::lock_guard lock(firmwareLock);
+        return f(firmware);
+    }
+
+private:
+    using Clock = LinePacer::Clock;
+
+    struct Wait {
+        std::optional<Clock::time_point> until; // none: until something arrives
+        bool forRoomToWrite = false;
+    };
+
+    void run();
+    // Sends what may leave now and tells what to wait for next.
+    Wait pump(Clock::time_point now);
+    // False once the robot is asked to stop.
+    bool waitFor(const Wait &wait);
+
+    PseudoTerminal terminal;
+    LinePacer pacer;
+    RobotFirmware firmware;
+    std::mutex firmwareLock;
+    bool lineIdle = true;
+    int stopSignal = -1;
+    std::thread worker;
+};
