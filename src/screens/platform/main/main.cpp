@@ -1,11 +1,39 @@
-#include <QApplication>
-#include <QLabel>
+#include "link/IDialogs.h"
+#include "link/ServiceRegistry.h"
+#include "screens/App.h"
+#include "screens/DialogHost.h"
+#include "screens/Failures.h"
+#include "screens/IFileAccess.h"
+#include "screens/platform/FileAccessLinux.h"
+#include "screens/platform/WexaApplication.h"
+
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Every platform service the shared code looks up, registered once before the application object
+// exists.
+void RegisterPlatformServices(const std::shared_ptr<DialogHost> &dialogs)
+{
+    ServiceRegistry::Register<IDialogs>(dialogs);
+    ServiceRegistry::Register<IFileAccess>(std::make_shared<FileAccessLinux>());
+    // The Linux Bluetooth link registers here as IBluetooth.
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QLabel notice("WEXA configuration utility: the screens are not built yet.");
-    notice.setMargin(24);
-    notice.show();
+    WexaApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("WEXA"));
+
+    const auto dialogs = std::make_shared<DialogHost>();
+    RegisterPlatformServices(dialogs);
+
+    App app;
+    dialogs->Attach(app.Window());
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, &App::OnSleep);
+    QTimer::singleShot(0, &app, [&app] { Failures::StartHandler(app.OnStart()); });
     return QApplication::exec();
 }

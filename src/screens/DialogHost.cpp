@@ -1,0 +1,182 @@
+#include "screens/DialogHost.h"
+
+#include "storage/log/Logging.h"
+
+#include <QQuickWindow>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+class Busy : public IDialogs::BusyDialog {
+public:
+    Busy(DialogHost *host, int id)
+        : host(host)
+        , id(id)
+    {
+    }
+    ~Busy() override
+    {
+        if (host)
+            host->Close(id);
+    }
+
+private:
+    QPointer<DialogHost> host;
+    int id;
+};
+
+class Progress : public IDialogs::ProgressDialog {
+public:
+    Progress(DialogHost *host, int id)
+        : host(host)
+        , id(id)
+    {
+    }
+    ~Progress() override
+    {
+        if (host)
+            host->Close(id);
+    }
+    void SetPercentage(int value) override
+    {
+        percentage = value;
+        if (host)
+            host->SetPercentage(id, value);
+    }
+    int Percentage() const override { return percentage; }
+
+private:
+    QPointer<DialogHost> host;
+    int id;
+    int percentage = 0;
+};
+
+// A request for the dialog layer: its kind, its title and what else the kind shows.
+QVariantMap request(const char *kind, const QString &title,
+    std::initializer_list<std::pair<const char *, QVariant>> details = {})
+{
+    QVariantMap fields { { QStringLiteral("kind"), QString::fromLatin1(kind) },
+        { QStringLiteral("title"), title } };
+    for (const auto &[name, value] : details)
+        fields.insert(QString::fromLatin1(name), value);
+    return fields;
+}
+
+} // namespace
+
+void DialogHost::Attach(QQuickWindow *window)
+{
+    layer = window->property("dialogLayer").value<QObject *>();
+    if (!layer)
+        throw std::logic_error("the window has no dialog layer");
+    connect(layer, SIGNAL(answered(int, QVariant)), this, SIGNAL(answered(int, QVariant)));
+    connect(this, &DialogHost::answered, this, &DialogHost::onAnswered);
+}
+
+int DialogHost::open(QVariantMap dialog)
+{
+    if (!layer) {
+        Logging::WriteToLogs(
+            QStringLiteral("Dialog not shown: ") + dialog.value(QStringLiteral("title")).toString());
+        return -1;
+    }
+    const int id = ++lastId;
+    dialog.insert(QStringLiteral("id"), id);
+    QMetaObject::invokeMethod(layer, "open", Q_ARG(QVariant, dialog));
+    return id;
+}
+
+QCoro::Task<QVariant> DialogHost::ask(QVariantMap dialog)
+{
+    const int id = open(std::move(dialog));
+    if (id < 0)
+        co_return QVariant();
+    const QPointer<DialogHost> self(this);
+    while (self) {
+        const auto [answeredId, answer] = co_await qCoro(this, &DialogHost::answered);
+        if (answeredId == id)
+            co_return answer;
+    }
+    co_return QVariant();
+}
+
+void DialogHost::onAnswered(int id, const QVariant &answer)
+{
+    const auto handler = cancelHandlers.constFind(id);
+    if (handler != cancelHandlers.constEnd() && answer.toString() == QLatin1String("cancel"))
+        (*handler)();
+}
+
+void DialogHost::Close(int id)
+{
+    cancelHandlers.remove(id);
+    if (layer)
+        QMetaObject::invokeMethod(layer, "close", Q_ARG(QVariant, id));
+}
+
+void DialogHost::SetPercentage(int id, int percentage)
+{
+    if (layer)
+        QMetaObject::invokeMethod(layer, "setPercentage", Q_ARG(QVariant, id), Q_ARG(QVariant, percentage));
+}
+
+QCoro::Task<void> DialogHost::DisplayAlert(
+    const QString &title, const QString &message, const QString &cancel)
+{
+    QVariantMap dialog = request("alert", title, { { "message", message }, { "cancel", cancel } });
+    co_await ask(std::move(dialog));
+}
+
+QCoro::Task<bool> DialogHost::DisplayConfirm(
+    const QString &title, const QString &message, const QString &accept, const QString &cancel)
+{
+    QVariantMap dialog
+        = request("confirm", title, { { "message", message }, { "accept", accept }, { "cancel", cancel } });
+    const QVariant answer = co_await ask(std::move(dialog));
+    co_return answer.toBool();
+}
+
+QCoro::Task<std::optional<QString>> DialogHost::DisplayPrompt(const QString &title, const QString &message,
+    const QString &accept, const QString &cancel, const QString &placeholder, bool hideInput)
+{
+    QVariantMap dialog = request("prompt", title,
+        { { "message", message }, { "accept", accept }, { "cancel", cancel }, { "placeholder", placeholder },
+            { "hideInput", hideInput } });
+    const QVariant answer = co_await ask(std::move(dialog));
+    if (answer.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return answer.toString();
+}
+
+QCoro::Task<QString> DialogHost::DisplayActionSheet(
+    const QString &title, const QString &cancel, const QString &destruction, const QStringList &buttons)
+{
+    QVariantMap dialog = request(
+        "sheet", title, { { "cancel", cancel }, { "destruction", destruction }, { "buttons", buttons } });
+    const QVariant answer = co_await ask(std::move(dialog));
+    co_return answer.isValid() ? answer.toString() : cancel;
+}
+
+std::unique_ptr<IDialogs::BusyDialog> DialogHost::ShowBusy(const QString &title)
+{
+    return std::make_unique<Busy>(this, open(request("busy", title)));
+}
+
+std::unique_ptr<IDialogs::ProgressDialog> DialogHost::ShowProgress(
+    const QString &title, const QString &cancelText, std::function<void()> onCancel)
+{
+    const int id = open(request("progress", title, { { "cancel", cancelText } }));
+    if (id >= 0 && onCancel)
+        cancelHandlers.insert(id, std::move(onCancel));
+    return std::make_unique<Progress>(this, id);
+}
+
+void DialogHost::ShowToast(const QString &message, const ToastStyle &style)
+{
+    if (!layer) {
+        Logging::WriteToLogs(QStringLiteral("Toast not shown: ") + message);
+        return;
+    }
+    QMetaObject::invokeMethod(layer, "showToast", Q_ARG(QVariant, message), Q_ARG(QVariant, style.background),
+        Q_ARG(QVariant, style.textColor), Q_ARG(QVariant, style.durationSeconds));
+}

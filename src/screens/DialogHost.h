@@ -1,0 +1,52 @@
+#pragma once
+
+#include "link/IDialogs.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+class QQuickWindow;
+
+// The dialogs and toasts of the application, drawn by the window's dialog layer. Each request gets
+// a number; the layer answers with it when the user has chosen.
+class DialogHost : public QObject, public IDialogs {
+    Q_OBJECT
+
+public:
+    // Shows everything in the dialog layer of the window; before that, waiting dialogs answer as
+    // cancelled at once and nothing shows.
+    void Attach(QQuickWindow *window);
+
+    QCoro::Task<void> DisplayAlert(
+        const QString &title, const QString &message, const QString &cancel) override;
+    QCoro::Task<bool> DisplayConfirm(
+        const QString &title, const QString &message, const QString &accept, const QString &cancel) override;
+    QCoro::Task<std::optional<QString>> DisplayPrompt(const QString &title, const QString &message,
+        const QString &accept, const QString &cancel, const QString &placeholder, bool hideInput) override;
+    QCoro::Task<QString> DisplayActionSheet(const QString &title, const QString &cancel,
+        const QString &destruction, const QStringList &buttons) override;
+    std::unique_ptr<BusyDialog> ShowBusy(const QString &title) override;
+    std::unique_ptr<ProgressDialog> ShowProgress(
+        const QString &title, const QString &cancelText, std::function<void()> onCancel) override;
+    void ShowToast(const QString &message, const ToastStyle &style) override;
+
+    // Used by the handles of the open dialogs.
+    void Close(int id);
+    void SetPercentage(int id, int percentage);
+
+signals:
+    void answered(int id, const QVariant &answer);
+
+private:
+    // Opens the dialog; -1 when there is no layer to show it in.
+    int open(QVariantMap dialog);
+    // The layer's answer to a waiting dialog; an invalid value when it could not be shown.
+    QCoro::Task<QVariant> ask(QVariantMap dialog);
+    void onAnswered(int id, const QVariant &answer);
+
+    QPointer<QObject> layer;
+    int lastId = 0;
+    QHash<int, std::function<void()>> cancelHandlers;
+};

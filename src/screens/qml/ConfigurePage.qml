@@ -1,0 +1,4 @@
+NotBuiltPage {
+    objectName: "ConfigurePage"
+    pageName: "Configure"
+}

@@ -1,0 +1,4 @@
+NotBuiltPage {
+    objectName: "ConnectPage"
+    pageName: "Connect"
+}

@@ -1,0 +1,4 @@
+NotBuiltPage {
+    objectName: "DiagnosticsPage"
+    pageName: "Evaluate"
+}

@@ -1,0 +1,275 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Draws the dialogs and toasts the application asks for. Each dialog carries the number of its
+// request; a dialog that waits for the user answers with it once.
+Item {
+    id: layer
+
+    // Open dialogs by request number.
+    property var dialogs: ({})
+
+    signal answered(int id, var answer)
+
+    function open(request) {
+        const kinds = { alert: messageBox, confirm: messageBox, prompt: messageBox, sheet: messageBox,
+                        busy: busyBox, progress: progressBox }
+        const dialog = kinds[request.kind].createObject(layer, { request: request })
+        dialogs[request.id] = dialog
+        dialog.open()
+    }
+
+    function close(id) {
+        const dialog = dialogs[id]
+        if (!dialog)
+            return
+        delete dialogs[id]
+        dialog.close()
+        dialog.destroy()
+    }
+
+    function setPercentage(id, percentage) {
+        const dialog = dialogs[id]
+        if (dialog)
+            dialog.percentage = percentage
+    }
+
+    function showToast(message, background, textColor, seconds) {
+        toastComponent.createObject(toastColumn, { message: message, background: background,
+                                                   textColor: textColor, seconds: seconds })
+        toasts.open()
+    }
+
+    objectName: "dialogLayer"
+
+    component Box: Popup {
+        required property var request
+
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(520, layer.width - 80)
+        modal: true
+        dim: true
+        padding: 24
+        closePolicy: Popup.NoAutoClose
+        objectName: "dialog_" + request.kind
+    }
+
+    component Title: Label {
+        Layout.fillWidth: true
+        visible: text.length > 0
+        wrapMode: Text.WordWrap
+        font.bold: true
+        font.pixelSize: 20
+    }
+
+    // Alert, confirm, prompt and action sheet.
+    Component {
+        id: messageBox
+
+        Box {
+            id: box
+
+            property bool done: false
+
+            function finish(answer) {
+                if (done)
+                    return
+                done = true
+                layer.answered(request.id, answer)
+                layer.close(request.id)
+            }
+
+            closePolicy: Popup.CloseOnEscape
+            onClosed: finish(undefined)
+
+            contentItem: ColumnLayout {
+                spacing: 16
+
+                Title {
+                    text: box.request.title || ""
+                }
+
+                Label {
+                    objectName: "dialogMessage"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    wrapMode: Text.WordWrap
+                    text: box.request.message || ""
+                }
+
+                TextField {
+                    id: input
+                    objectName: "dialogInput"
+                    Layout.fillWidth: true
+                    visible: box.request.kind === "prompt"
+                    focus: visible
+                    placeholderText: box.request.placeholder || ""
+                    echoMode: box.request.hideInput ? TextInput.Password : TextInput.Normal
+                    onAccepted: box.finish(text)
+                }
+
+                Repeater {
+                    model: box.request.kind === "sheet" ? box.request.buttons : []
+
+                    Button {
+                        required property string modelData
+                        objectName: "sheetButton_" + modelData
+                        Layout.fillWidth: true
+                        text: modelData
+                        onClicked: box.finish(modelData)
+                    }
+                }
+
+                Button {
+                    objectName: "sheetDestruction"
+                    Layout.fillWidth: true
+                    visible: box.request.kind === "sheet" && (box.request.destruction || "").length > 0
+                    text: box.request.destruction || ""
+                    palette.buttonText: "#DC3545"
+                    onClicked: box.finish(text)
+                }
+
+                RowLayout {
+                    Layout.alignment: Qt.AlignRight
+                    spacing: 12
+
+                    Button {
+                        objectName: "dialogCancel"
+                        visible: text.length > 0
+                        text: box.request.cancel || ""
+                        onClicked: box.finish(box.request.kind === "sheet" ? text : box.request.kind === "confirm"
+                                                                                    ? false : undefined)
+                    }
+
+                    Button {
+                        objectName: "dialogAccept"
+                        visible: box.request.kind === "confirm" || box.request.kind === "prompt"
+                        highlighted: true
+                        text: box.request.accept || "Ok"
+                        onClicked: box.finish(box.request.kind === "prompt" ? input.text : true)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: busyBox
+
+        Box {
+            id: busy
+
+            contentItem: RowLayout {
+                spacing: 20
+
+                BusyIndicator {
+                    running: true
+                }
+
+                Title {
+                    text: busy.request.title || ""
+                }
+            }
+        }
+    }
+
+    Component {
+        id: progressBox
+
+        Box {
+            id: progress
+
+            property int percentage: 0
+
+            contentItem: ColumnLayout {
+                spacing: 16
+
+                Title {
+                    text: progress.request.title || ""
+                }
+
+                ProgressBar {
+                    Layout.fillWidth: true
+                    from: 0
+                    to: 100
+                    value: progress.percentage
+                }
+
+                Label {
+                    objectName: "progressPercentage"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: progress.percentage + " %"
+                }
+
+                Button {
+                    id: cancelButton
+                    objectName: "progressCancel"
+                    Layout.alignment: Qt.AlignRight
+                    visible: text.length > 0
+                    text: progress.request.cancel || ""
+                    onClicked: {
+                        enabled = false
+                        layer.answered(progress.request.id, "cancel")
+                    }
+                }
+            }
+        }
+    }
+
+    // Toasts sit at the bottom of the window, newest lowest, above every dialog.
+    Popup {
+        id: toasts
+
+        objectName: "toastTray"
+        x: (layer.width - width) / 2
+        y: layer.height - height - 32
+        z: 1000
+        modal: false
+        focus: false
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        background: null
+        contentItem: Column {
+            id: toastColumn
+            spacing: 8
+            onChildrenChanged: if (children.length === 0) toasts.close()
+        }
+    }
+
+    Component {
+        id: toastComponent
+
+        Rectangle {
+            id: toast
+
+            required property string message
+            required property string background
+            required property string textColor
+            required property int seconds
+
+            objectName: "toast"
+            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+            width: Math.min(toastText.implicitWidth + 48, layer.width - 80)
+            height: toastText.implicitHeight + 24
+            radius: 6
+            color: background
+
+            Label {
+                id: toastText
+                anchors.centerIn: parent
+                width: parent.width - 48
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: toast.message
+                color: toast.textColor
+            }
+
+            Timer {
+                running: true
+                interval: toast.seconds * 1000
+                onTriggered: toast.destroy()
+            }
+        }
+    }
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+// Rows keep their look under the pointer and when chosen; their own buttons show what is pressed.
+ItemContainerStyle {
+    objectName: "DisableHoverStyle"
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import Wexa
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One menu row: the entry's icon and title.
+ListItemContainer {
+    id: cell
+
+    required property QtObject modelData
+
+    objectName: "menuEntry_" + modelData.Title
+    height: 75
+    leftPadding: 50
+
+    onClicked: ListView.view.itemSelected(modelData)
+
+    contentItem: RowLayout {
+        spacing: 0
+
+        // The icon is wider than its column and reaches into the title's inset.
+        Item {
+            Layout.preferredWidth: 15
+            Layout.fillHeight: true
+
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 25
+                height: 25
+                source: cell.modelData.Icon
+                sourceSize.width: 25
+                sourceSize.height: 25
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.alignment: Qt.AlignVCenter
+            text: cell.modelData.Title
+            color: "white"
+            font.pixelSize: 22
+            font.bold: GlobalValues.CurrentTheme.Bold
+            font.italic: GlobalValues.CurrentTheme.Italic
+        }
+    }
+}

@@ -1,0 +1,4 @@
+NotBuiltPage {
+    objectName: "SettingsPage"
+    pageName: "Settings"
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+// Shared by the screen tests: fakes of the platform services, a catcher of Qt warnings, and helpers
+// to find and click the elements of a real QML window.
+
+#include "link/IBluetooth.h"
+#include "link/ServiceRegistry.h"
+#include "screens/IFileAccess.h"
+#include "screens/SettingsFile.h"
+#include "storage/log/Logging.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace ScreensTest {
+
+// Records every warning Qt or QML prints while it lives.
+class WarningCatcher {
+public:
+    WarningCatcher()
+    {
+        const QMutexLocker lock(&mutex());
+        caught().clear();
+        previous = qInstallMessageHandler(&WarningCatcher::handle);
+    }
+    ~WarningCatcher() { qInstallMessageHandler(previous); }
+
+    QStringList warnings() const
+    {
+        const QMutexLocker lock(&mutex());
+        return caught();
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        const QMutexLocker lock(&mutex());
+        caught() << message;
+    }
+    static QMutex &mutex()
+    {
+        static QMutex lock;
+        return lock;
+    }
+    static QStringList &caught()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+    QtMessageHandler previous = nullptr;
+};
+
+class FakeBluetooth : public IBluetooth {
+public:
+    bool adapterPresent = true;
+    bool failClosePort = false;
+    QStringList calls;
+
+    QString GetPlatformName() override { return QStringLiteral("Linux"); }
+    QCoro::Task<bool> CheckBtAdaptor() override
+    {
+        calls << QStringLiteral("CheckBtAdaptor");
+        co_return adapterPresent;
+    }
+    QCoro::Task<bool> LaunchBluetoothSettings() override
+    {
+        calls << QStringLiteral("LaunchBluetoothSettings");
+        co_return true;
+    }
+    QCoro::Task<std::shared_ptr<BluetoothDeviceList>> SearchBluetoothDevicesAsync() override
+    {
+        co_return std::make_shared<BluetoothDeviceList>();
+    }
+    QCoro::Task<void> ConnectToDevice(std::shared_ptr<BluetoothDevice>) override { co_return; }
+    QCoro::Task<bool> WriteAsync(QByteArray) override { co_return false; }
+    QCoro::Task<QByteArray> ReadAsync(CancellationToken, uint32_t) override { co_return QByteArray(); }
+    QCoro::Task<QByteArray> DownloadLogData() override { co_return QByteArray(); }
+    QCoro::Task<void> RemoveDevice(std::shared_ptr<BluetoothDevice>) override { co_return; }
+    void StopDeviceWatcher() override { calls << QStringLiteral("StopDeviceWatcher"); }
+    void ClosePort() override
+    {
+        calls << QStringLiteral("ClosePort");
+        if (failClosePort)
+            throw std::runtime_error("port gone");
+    }
+};
+
+class FakeFileAccess : public IFileAccess {
+public:
+    QString downloads = QStringLiteral("/home/engineer/Downloads");
+    bool folderAccessible = true;
+    QStringList calls;
+
+    QString GetDownloadsPath() override { return downloads; }
+    QCoro::Task<bool> TryAccessFolderAsync(QString PathToOpen) override
+    {
+        calls << QStringLiteral("TryAccessFolderAsync ") + PathToOpen;
+        co_return folderAccessible;
+    }
+    QCoro::Task<bool> LaunchApplicationSettings() override
+    {
+        calls << QStringLiteral("LaunchApplicationSettings");
+        co_return true;
+    }
+};
+
+// The lines of the application log, without their time stamps; an entry of several lines gives
+// several lines.
+inline QStringList LogLines()
+{
+    QFile file(Logging::LogFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        lines << (tab >= 0 ? line.mid(tab + 1) : line);
+    }
+    return lines;
+}
+
+// Starts every test from no settings file and an empty log.
+inline void RemoveUserFiles()
+{
+    QFile::remove(Logging::LogFilePath());
+    QFile::remove(SettingsFile::Path());
+}
+
+template <class T = QObject> T *Find(QObject *root, const QString &objectName)
+{
+    T *found = root->findChild<T *>(objectName);
+    EXPECT_NE(found, nullptr) << "no element named " << objectName.toStdString();
+    return found;
+}
+
+// Presses and releases the left button over the middle of the item.
+inline void Click(QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+} // namespace ScreensTest
