@@ -19,11 +19,11 @@ void MasterPage::ShowAdvancedMenu(bool show)
         return new MasterPageItem(QStringLiteral("qrc:/Wexa/assets/%1").arg(QLatin1String(icon)),
             QString::fromLatin1(title), visible, QString::fromLatin1(targetType), this);
     };
-    QList<QObject *> entries { entry("BT.svg", "Connect", true, "ConnectPage"),
-        entry("Evaluate.svg", "Evaluate", true, "DiagnosticsPage"),
-        entry("Settings.svg", "Settings", true, "SettingsPage") };
+    QList<QObject *> entries { entry("BT.png", "Connect", true, "ConnectPage"),
+        entry("Evaluate.png", "Evaluate", true, "DiagnosticsPage"),
+        entry("Settings.png", "Settings", true, "SettingsPage") };
     if (show)
-        entries.insert(1, entry("Configure.svg", "Configure", false, "ConfigurePage"));
+        entries.insert(1, entry("Configure.png", "Configure", false, "ConfigurePage"));
     setItems(entries);
 }
 

@@ -18,6 +18,25 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Qt Quick 6.4 keeps the images and textures of its pixmap cache to the end of the process and never
+// frees them, so the leak checker would report them at exit. Only whole call stacks tell them from
+// real leaks, and Qt is built without frame pointers. Each test program includes this header once.
+extern "C" __attribute__((used)) const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
+{
+    return "leak:QQuickPixmap::load\nleak:QSGRenderContext::textureForFactory\n";
+}
 
 namespace ScreensTest {
 
@@ -136,11 +155,34 @@ inline void RemoveUserFiles()
     QFile::remove(SettingsFile::Path());
 }
 
+// Every object below root, through both the visual tree and the object tree.
+inline QList<QObject *> Descendants(QObject *root)
+{
+    QList<QObject *> found;
+    QList<QObject *> pending { root };
+    while (!pending.isEmpty()) {
+        QObject *object = pending.takeFirst();
+        QList<QObject *> below = object->children();
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            for (QQuickItem *child : item->childItems())
+                below << child;
+        for (QObject *child : below)
+            if (!found.contains(child)) {
+                found << child;
+                pending << child;
+            }
+    }
+    return found;
+}
+
 template <class T = QObject> T *Find(QObject *root, const QString &objectName)
 {
-    T *found = root->findChild<T *>(objectName);
-    EXPECT_NE(found, nullptr) << "no element named " << objectName.toStdString();
-    return found;
+    for (QObject *object : Descendants(root))
+        if (object->objectName() == objectName)
+            if (T *found = qobject_cast<T *>(object))
+                return found;
+    ADD_FAILURE() << "no element named " << objectName.toStdString();
+    return nullptr;
 }
 
 // Presses and releases the left button over the middle of the item.

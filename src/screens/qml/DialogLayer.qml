@@ -5,7 +5,7 @@ import QtQuick.Layouts
 // Draws the dialogs and toasts the application asks for. Each dialog carries the number of its
 // request; a dialog that waits for the user answers with it once.
 Item {
-    id: layer
+    id: host
 
     // Open dialogs by request number.
     property var dialogs: ({})
@@ -15,7 +15,7 @@ Item {
     function open(request) {
         const kinds = { alert: messageBox, confirm: messageBox, prompt: messageBox, sheet: messageBox,
                         busy: busyBox, progress: progressBox }
-        const dialog = kinds[request.kind].createObject(layer, { request: request })
+        const dialog = kinds[request.kind].createObject(host, { request: request })
         dialogs[request.id] = dialog
         dialog.open()
     }
@@ -35,8 +35,8 @@ Item {
             dialog.percentage = percentage
     }
 
-    function showToast(message, background, textColor, seconds) {
-        toastComponent.createObject(toastColumn, { message: message, background: background,
+    function showToast(message, backgroundColor, textColor, seconds) {
+        toastComponent.createObject(toastColumn, { message: message, backgroundColor: backgroundColor,
                                                    textColor: textColor, seconds: seconds })
         toasts.open()
     }
@@ -47,7 +47,7 @@ Item {
         required property var request
 
         anchors.centerIn: Overlay.overlay
-        width: Math.min(520, layer.width - 80)
+        width: Math.min(520, host.width - 80)
         modal: true
         dim: true
         padding: 24
@@ -76,8 +76,8 @@ Item {
                 if (done)
                     return
                 done = true
-                layer.answered(request.id, answer)
-                layer.close(request.id)
+                host.answered(request.id, answer)
+                host.close(request.id)
             }
 
             closePolicy: Popup.CloseOnEscape
@@ -210,7 +210,7 @@ Item {
                     text: progress.request.cancel || ""
                     onClicked: {
                         enabled = false
-                        layer.answered(progress.request.id, "cancel")
+                        host.answered(progress.request.id, "cancel")
                     }
                 }
             }
@@ -222,8 +222,8 @@ Item {
         id: toasts
 
         objectName: "toastTray"
-        x: (layer.width - width) / 2
-        y: layer.height - height - 32
+        x: (host.width - width) / 2
+        y: host.height - height - 32
         z: 1000
         modal: false
         focus: false
@@ -244,16 +244,16 @@ Item {
             id: toast
 
             required property string message
-            required property string background
+            required property string backgroundColor
             required property string textColor
             required property int seconds
 
             objectName: "toast"
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-            width: Math.min(toastText.implicitWidth + 48, layer.width - 80)
+            width: Math.min(toastText.implicitWidth + 48, host.width - 80)
             height: toastText.implicitHeight + 24
             radius: 6
-            color: background
+            color: backgroundColor
 
             Label {
                 id: toastText

@@ -67,7 +67,8 @@ Item {
         y: parent.height * 0.8
         width: parent.width
         height: parent.height * 0.13
-        source: "qrc:/Wexa/assets/wexa_wordmark.svg"
+        source: "qrc:/Wexa/assets/wexa_wordmark.png"
+        cache: false
         sourceSize.height: height
         fillMode: Image.PreserveAspectFit
     }

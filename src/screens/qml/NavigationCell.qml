@@ -28,6 +28,7 @@ ListItemContainer {
                 width: 25
                 height: 25
                 source: cell.modelData.Icon
+                cache: false
                 sourceSize.width: 25
                 sourceSize.height: 25
             }

@@ -17,6 +17,7 @@ Rectangle {
     }
 
     objectName: "navigationPage"
+    Component.onCompleted: stack.push(Qt.resolvedUrl(firstPage + ".qml"), {}, StackView.Immediate)
     color: GlobalValues.CurrentTheme.BackgroundColor
 
     ColumnLayout {
@@ -41,7 +42,6 @@ Rectangle {
             objectName: "pageStack"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            initialItem: Qt.resolvedUrl(root.firstPage + ".qml")
         }
     }
 }

@@ -13,7 +13,8 @@ Image {
     height: 15
     sourceSize.width: 15
     sourceSize.height: 15
-    source: "qrc:/Wexa/assets/tooltip_icon.svg"
+    source: "qrc:/Wexa/assets/tooltip_icon.png"
+    cache: false
 
     Tooltip {
         id: effect

@@ -1,0 +1,209 @@
+#include "ScreensTestSupport.h"
+#include "link/Toast.h"
+#include "screens/App.h"
+#include "screens/DialogHost.h"
+#include "screens/SettingsViewModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <qcoro/qcorotask.h>
+
+using namespace ScreensTest;
+
+namespace {
+
+// The real dialog host in the real window.
+class DialogsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemoveUserFiles();
+        ServiceRegistry::Register<IFileAccess>(std::make_shared<FakeFileAccess>());
+        ServiceRegistry::Register<IBluetooth>(std::make_shared<FakeBluetooth>());
+        ServiceRegistry::Register<IDialogs>(dialogs);
+        app = std::make_unique<App>();
+        dialogs->Attach(app->Window());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
+    }
+
+    QObject *layer() { return app->Window()->property("dialogLayer").value<QObject *>(); }
+    // The element of an open dialog, once it shows.
+    QQuickItem *waitFor(const QString &objectName)
+    {
+        return qobject_cast<QQuickItem *>(waitForObject(objectName));
+    }
+    QObject *waitForObject(const QString &objectName)
+    {
+        QObject *found = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QObject *object : Descendants(layer()))
+                if (object->objectName() == objectName && object->property("visible").toBool())
+                    found = object;
+            return found != nullptr;
+        });
+        EXPECT_NE(found, nullptr) << "nothing named " << objectName.toStdString() << " shows";
+        return found;
+    }
+    QList<QQuickItem *> toasts()
+    {
+        QList<QQuickItem *> shown;
+        for (QObject *object : Descendants(layer()))
+            if (auto *item = qobject_cast<QQuickItem *>(object); item && item->objectName() == "toast")
+                shown << item;
+        return shown;
+    }
+    bool openDialogs()
+    {
+        for (QObject *object : Descendants(layer()))
+            if (object->objectName().startsWith("dialog_") && object->property("visible").toBool())
+                return true;
+        return false;
+    }
+    template <class T> T answered(QCoro::Task<T> &task)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }));
+        return QCoro::waitFor(task);
+    }
+
+    WarningCatcher warnings;
+    std::shared_ptr<DialogHost> dialogs = std::make_shared<DialogHost>();
+    std::unique_ptr<App> app;
+};
+
+TEST_F(DialogsTest, AnAlertWaitsUntilDismissed)
+{
+    QCoro::Task<void> alert = dialogs->DisplayAlert("Bluetooth settings", "Please turn on bluetooth.", "Ok");
+    EXPECT_EQ(waitFor("dialogMessage")->property("text").toString(), "Please turn on bluetooth.");
+    QTest::qWait(20);
+    EXPECT_FALSE(alert.isReady());
+    Click(waitFor("dialogCancel"));
+    answered(alert);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialogs(); }));
+}
+
+TEST_F(DialogsTest, AConfirmTellsWhichButtonWasChosen)
+{
+    for (const bool accept : { true, false }) {
+        QCoro::Task<bool> confirm
+            = dialogs->DisplayConfirm("File system access", "Open the settings?", "Ok", "Cancel");
+        EXPECT_EQ(waitFor("dialogAccept")->property("text").toString(), "Ok");
+        Click(waitFor(accept ? "dialogAccept" : "dialogCancel"));
+        EXPECT_EQ(answered(confirm), accept);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialogs(); }));
+    }
+}
+
+TEST_F(DialogsTest, APromptHidesItsInputWhenAskedAndGivesNothingOnCancel)
+{
+    QCoro::Task<std::optional<QString>> prompt
+        = dialogs->DisplayPrompt("", "Please enter password.", "Ok", "Cancel", "password", true);
+    QQuickItem *input = waitFor("dialogInput");
+    EXPECT_EQ(input->property("echoMode").toInt(), 2) << "password echo";
+    input->setProperty("text", "qorml");
+    Click(waitFor("dialogAccept"));
+    EXPECT_EQ(answered(prompt), std::optional<QString>("qorml"));
+
+    QCoro::Task<std::optional<QString>> cancelled
+        = dialogs->DisplayPrompt("Name", "The configuration's name", "Ok", "Cancel", "", false);
+    QQuickItem *plain = waitFor("dialogInput");
+    EXPECT_EQ(plain->property("echoMode").toInt(), 0);
+    plain->setProperty("text", "typed and dropped");
+    Click(waitFor("dialogCancel"));
+    EXPECT_EQ(answered(cancelled), std::nullopt);
+}
+
+TEST_F(DialogsTest, AnActionSheetGivesTheChosenButtonOrCancel)
+{
+    QCoro::Task<QString> sheet = dialogs->DisplayActionSheet("Plot", "Cancel", "", { "Depth", "Battery" });
+    Click(waitFor("sheetButton_Battery"));
+    EXPECT_EQ(answered(sheet), "Battery");
+
+    QCoro::Task<QString> dismissed = dialogs->DisplayActionSheet("Plot", "Cancel", "", { "Depth" });
+    Click(waitFor("dialogCancel"));
+    EXPECT_EQ(answered(dismissed), "Cancel");
+}
+
+TEST_F(DialogsTest, BusyAndProgressDialogsCloseWhenReleased)
+{
+    {
+        const auto busy = dialogs->ShowBusy("Reading configuration");
+        waitForObject("dialog_busy");
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialogs(); }));
+
+    int cancelled = 0;
+    auto progress = dialogs->ShowProgress("Downloading", "Cancel", [&] { ++cancelled; });
+    progress->SetPercentage(40);
+    EXPECT_EQ(progress->Percentage(), 40);
+    EXPECT_EQ(waitFor("progressPercentage")->property("text").toString(), "40 %");
+    Click(waitFor("progressCancel"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cancelled == 1; }));
+    progress.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialogs(); }));
+
+    const auto withoutCancel = dialogs->ShowProgress("Updating firmware", "", nullptr);
+    waitForObject("dialog_progress");
+    for (QObject *object : Descendants(layer())) {
+        if (object->objectName() == "progressCancel") {
+            EXPECT_FALSE(object->property("visible").toBool());
+        }
+    }
+}
+
+TEST_F(DialogsTest, ToastsShowTheColourOfTheirKindAtTheBottomForTwoSeconds)
+{
+    const struct {
+        const char *kind;
+        const char *colour;
+    } kinds[] = {
+        { "success", "#53A653" },
+        { "Success", "#53A653" },
+        { "failure", "#DC3545" },
+        { "warning", "#FFC107" },
+        { "Warning", "#FFC107" },
+        { "info", "#007BFF" },
+        { "error", "#007BFF" },
+        { "", "#007BFF" },
+    };
+    QElapsedTimer shown;
+    shown.start();
+    for (const auto &kind : kinds)
+        Toast::ShowToast(kind.kind, QStringLiteral("toast of kind ") + kind.kind);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts().size() == int(std::size(kinds)); }));
+    QTest::qWait(50);
+
+    const QList<QQuickItem *> shownToasts = toasts();
+    for (qsizetype i = 0; i < shownToasts.size(); ++i) {
+        SCOPED_TRACE(kinds[i].kind);
+        QQuickItem *toast = shownToasts[i];
+        EXPECT_EQ(toast->property("color").value<QColor>(), QColor(kinds[i].colour));
+        EXPECT_EQ(toast->property("textColor").toString(), "#FFFFFF");
+        EXPECT_EQ(toast->property("seconds").toInt(), 2);
+        const QPointF bottom = toast->mapToScene(QPointF(0, toast->height()));
+        EXPECT_GT(bottom.y(), app->Window()->height() * 0.5) << "in the lower half of the window";
+    }
+    const QImage shot = app->Window()->grabWindow();
+    const QQuickItem *first = shownToasts.first();
+    const QPointF inside = first->mapToScene(QPointF(4, first->height() / 2));
+    EXPECT_EQ(shot.pixelColor(inside.toPoint()), QColor("#53A653")) << "drawn over the page";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toasts().isEmpty(); }, 6000));
+    EXPECT_GE(shown.elapsed(), 2000);
+}
+
+TEST_F(DialogsTest, WithoutAWindowNothingWaits)
+{
+    DialogHost unattached;
+    QCoro::Task<bool> confirm = unattached.DisplayConfirm("t", "m", "Ok", "Cancel");
+    EXPECT_TRUE(confirm.isReady());
+    EXPECT_FALSE(QCoro::waitFor(confirm));
+    EXPECT_EQ(QCoro::waitFor(unattached.DisplayActionSheet("t", "Cancel", "", { "a" })), "Cancel");
+    EXPECT_TRUE(LogLines().contains("Dialog not shown: t"));
+}
+
+} // namespace
