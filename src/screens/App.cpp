@@ -123,5 +123,7 @@ QCoro::Task<bool> App::CheckBtAdaptor()
         QStringLiteral("Ok"));
     Logging::WriteToLogs(QStringLiteral("Bluetooth adapter not found."));
     co_await ServiceRegistry::Get<IBluetooth>().LaunchBluetoothSettings();
-    co_return false;
+    // Through a variable: g++ 12 leaks this coroutine's frame when it returns the literal here.
+    const bool found = false;
+    co_return found;
 }
