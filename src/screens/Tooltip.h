@@ -10,6 +10,8 @@
 class Tooltip : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // Both enumerations name Left, Right, Top and Bottom: QML reaches them by their own names only.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(QString text READ Text WRITE SetText NOTIFY textChanged)
     Q_PROPERTY(TooltipPosition position READ Position WRITE SetPosition NOTIFY positionChanged)
     // False while there is no text: then no tooltip is attached.
