@@ -64,18 +64,29 @@ QVariantMap request(const char *kind, const QString &title,
 
 } // namespace
 
-void DialogHost::Attach(QQuickWindow *window)
+void DialogHost::Attach(QQuickWindow *shown)
 {
-    layer = window->property("dialogLayer").value<QObject *>();
+    window = shown;
+    layer = nullptr;
+}
+
+QObject *DialogHost::dialogLayer()
+{
+    if (layer || !window)
+        return layer;
+    QVariant loaded;
+    QMetaObject::invokeMethod(window, "loadDialogLayer", Q_RETURN_ARG(QVariant, loaded));
+    layer = loaded.value<QObject *>();
     if (!layer)
         throw std::logic_error("the window has no dialog layer");
     connect(layer, SIGNAL(answered(int, QVariant)), this, SIGNAL(answered(int, QVariant)));
-    connect(this, &DialogHost::answered, this, &DialogHost::onAnswered);
+    connect(this, &DialogHost::answered, this, &DialogHost::onAnswered, Qt::UniqueConnection);
+    return layer;
 }
 
 int DialogHost::open(QVariantMap dialog)
 {
-    if (!layer) {
+    if (!dialogLayer()) {
         Logging::WriteToLogs(
             QStringLiteral("Dialog not shown: ") + dialog.value(QStringLiteral("title")).toString());
         return -1;
@@ -173,7 +184,7 @@ std::unique_ptr<IDialogs::ProgressDialog> DialogHost::ShowProgress(
 
 void DialogHost::ShowToast(const QString &message, const ToastStyle &style)
 {
-    if (!layer) {
+    if (!dialogLayer()) {
         Logging::WriteToLogs(QStringLiteral("Toast not shown: ") + message);
         return;
     }

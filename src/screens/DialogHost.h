@@ -15,8 +15,8 @@ class DialogHost : public QObject, public IDialogs {
     Q_OBJECT
 
 public:
-    // Shows everything in the dialog layer of the window; before that, waiting dialogs answer as
-    // cancelled at once and nothing shows.
+    // Shows everything in the dialog layer of the window, loaded at the first need; before that,
+    // waiting dialogs answer as cancelled at once and nothing shows.
     void Attach(QQuickWindow *window);
 
     QCoro::Task<void> DisplayAlert(
@@ -45,7 +45,9 @@ private:
     // The layer's answer to a waiting dialog; an invalid value when it could not be shown.
     QCoro::Task<QVariant> ask(QVariantMap dialog);
     void onAnswered(int id, const QVariant &answer);
+    QObject *dialogLayer();
 
+    QPointer<QQuickWindow> window;
     QPointer<QObject> layer;
     int lastId = 0;
     QHash<int, std::function<void()>> cancelHandlers;

@@ -31,7 +31,12 @@ protected:
         EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
     }
 
-    QObject *layer() { return app->Window()->property("dialogLayer").value<QObject *>(); }
+    QObject *layer()
+    {
+        QVariant loaded;
+        QMetaObject::invokeMethod(app->Window(), "loadDialogLayer", Q_RETURN_ARG(QVariant, loaded));
+        return loaded.value<QObject *>();
+    }
     // The element of an open dialog, once it shows.
     QQuickItem *waitFor(const QString &objectName)
     {

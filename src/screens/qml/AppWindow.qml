@@ -1,13 +1,26 @@
 import QtQuick
 import Wexa
-import QtQuick.Controls
 
-// The application's window: the navigation shell, with the dialog layer above it.
-ApplicationWindow {
+// The application's window: the navigation shell, with the dialog layer above it. The dialog layer
+// needs Qt Quick Controls, which take long to load: it loads in the background after the first frame,
+// or at once when a dialog is asked for before that.
+Window {
     id: window
 
     required property MainPageLogic shell
-    property alias dialogLayer: dialogs
+
+    // The dialog layer, loaded now if it is not yet.
+    function loadDialogLayer() {
+        startLoadingDialogLayer()
+        dialogs.asynchronous = false
+        return dialogs.item
+    }
+
+    // Given only now: a loader compiles its source as soon as it has one.
+    function startLoadingDialogLayer() {
+        if (dialogs.source.toString() === "")
+            dialogs.source = Qt.resolvedUrl("DialogLayer.qml")
+    }
 
     width: 1280
     height: 800
@@ -16,14 +29,17 @@ ApplicationWindow {
     visible: true
     title: "WEXA Configuration Utility"
     color: GlobalValues.CurrentTheme.BackgroundColor
+    onFrameSwapped: startLoadingDialogLayer()
 
     MainPage {
         anchors.fill: parent
         shell: window.shell
     }
 
-    DialogLayer {
+    Loader {
         id: dialogs
         anchors.fill: parent
+        z: 1
+        asynchronous: true
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import Wexa
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The connection strip: the connected robot's name and a dot in the colour of the connection.
@@ -12,7 +11,7 @@ RowLayout {
     objectName: "connectionNotifier"
     spacing: 0
 
-    Label {
+    Text {
         objectName: "connectionString"
         Layout.margins: 10
         Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter

@@ -1,21 +1,25 @@
 import QtQuick
-import QtQuick.Controls
 
 // A row of one of the two list kinds, drawn in its list's item container style. Clicking it makes
 // it the list's current row.
-ItemDelegate {
+Item {
     id: row
 
     required property int index
     readonly property ListView list: ListView.view
     readonly property ItemContainerStyle containerStyle: list && list.itemContainerStyle !== undefined
                                                          ? list.itemContainerStyle : null
+    readonly property bool hovered: pointer.containsMouse
+    readonly property bool down: pointer.pressed
+    readonly property bool highlighted: list !== null && list.currentIndex === index
+    property real leftPadding: 0
+
+    signal clicked()
 
     width: list ? list.width : implicitWidth
-    hoverEnabled: true
-    highlighted: list !== null && list.currentIndex === index
 
-    background: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         visible: row.containerStyle !== null
         color: row.containerStyle === null ? "transparent"
              : row.down ? row.containerStyle.pressedColor
@@ -24,8 +28,14 @@ ItemDelegate {
              : "transparent"
     }
 
-    onClicked: {
-        if (list)
-            list.currentIndex = index
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: {
+            if (row.list)
+                row.list.currentIndex = row.index
+            row.clicked()
+        }
     }
 }

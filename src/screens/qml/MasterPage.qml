@@ -1,6 +1,5 @@
 import QtQuick
 import Wexa
-import QtQuick.Controls
 import QtQuick.Shapes
 
 // The menu: the header, the menu entries and the wordmark over the theme's gradient.
@@ -42,7 +41,7 @@ Item {
         height: parent.height * 0.06
         color: Qt.rgba(1, 1, 1, 0.2)
 
-        Label {
+        Text {
             anchors.centerIn: parent
             text: "WEXA Application"
             color: "white"

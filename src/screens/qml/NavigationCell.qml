@@ -1,6 +1,5 @@
 import QtQuick
 import Wexa
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // One menu row: the entry's icon and title.
@@ -15,7 +14,9 @@ ListItemContainer {
 
     onClicked: ListView.view.itemSelected(modelData)
 
-    contentItem: RowLayout {
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: cell.leftPadding
         spacing: 0
 
         // The icon is wider than its column and reaches into the title's inset.
@@ -34,7 +35,7 @@ ListItemContainer {
             }
         }
 
-        Label {
+        Text {
             Layout.fillWidth: true
             Layout.leftMargin: 20
             Layout.alignment: Qt.AlignVCenter

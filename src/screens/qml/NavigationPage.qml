@@ -1,24 +1,31 @@
 import QtQuick
-import Wexa
-import QtQuick.Controls
 import QtQuick.Layouts
+import Wexa
 
 // The detail of the shell: a title bar holding the connection strip over one page at a time. Each
-// page shown is a new object; the former one is dropped.
+// page shown is a new object that slides in; the former one is dropped.
 Rectangle {
     id: root
 
     required property string firstPage
-    readonly property Item currentPage: stack.currentItem
+    property Item currentPage: null
 
     // Replaces the page with a new page of the named type.
     function show(targetType) {
-        stack.replace(null, Qt.resolvedUrl(targetType + ".qml"))
+        const page = Qt.createComponent(Qt.resolvedUrl(targetType + ".qml")).createObject(pages)
+        page.width = Qt.binding(() => pages.width)
+        page.height = Qt.binding(() => pages.height)
+        const former = currentPage
+        currentPage = page
+        if (former) {
+            former.destroy()
+            arrival.restart()
+        }
     }
 
     objectName: "navigationPage"
-    Component.onCompleted: stack.push(Qt.resolvedUrl(firstPage + ".qml"), {}, StackView.Immediate)
     color: GlobalValues.CurrentTheme.BackgroundColor
+    Component.onCompleted: show(firstPage)
 
     ColumnLayout {
         anchors.fill: parent
@@ -37,11 +44,21 @@ Rectangle {
             }
         }
 
-        StackView {
-            id: stack
+        Item {
+            id: pages
+
+            readonly property bool busy: arrival.running
+
             objectName: "pageStack"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            clip: true
         }
+    }
+
+    ParallelAnimation {
+        id: arrival
+        NumberAnimation { target: root.currentPage; property: "x"; from: 40; to: 0; duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation { target: root.currentPage; property: "opacity"; from: 0; to: 1; duration: 200 }
     }
 }

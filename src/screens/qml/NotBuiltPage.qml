@@ -1,6 +1,5 @@
 import QtQuick
 import Wexa
-import QtQuick.Controls
 
 // Stands in for a page that is not built yet.
 Item {
@@ -8,7 +7,7 @@ Item {
 
     objectName: "notBuiltPage"
 
-    Label {
+    Text {
         anchors.centerIn: parent
         width: parent.width - 100
         horizontalAlignment: Text.AlignHCenter
