@@ -1,4 +1,5 @@
 #include "link/IDialogs.h"
+#include "link/platform/BluetoothLinux.h"
 #include "link/ServiceRegistry.h"
 #include "screens/App.h"
 #include "screens/DialogHost.h"
@@ -18,7 +19,7 @@ void RegisterPlatformServices(const std::shared_ptr<DialogHost> &dialogs)
 {
     ServiceRegistry::Register<IDialogs>(dialogs);
     ServiceRegistry::Register<IFileAccess>(std::make_shared<FileAccessLinux>());
-    // The Linux Bluetooth link registers here as IBluetooth.
+    ServiceRegistry::Register<IBluetooth>(std::make_shared<BluetoothLinux>());
 }
 
 } // namespace
