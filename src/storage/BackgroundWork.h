@@ -10,7 +10,9 @@
 #include <utility>
 
 // Runs work on a thread of the given pool and hands its result, or the exception it threw, to
-// whoever awaits the future; a coroutine that awaits it resumes on its own thread.
+// whoever awaits the future; a coroutine that awaits it resumes on its own thread. Keep the call
+// out of the co_await expression (gcc 12 mishandles lambda temporaries there): make the future in
+// one statement and await it in the next.
 template <class Work>
 auto RunInBackground(QThreadPool &pool, Work work) -> QFuture<std::invoke_result_t<Work &>>
 {

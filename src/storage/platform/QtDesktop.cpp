@@ -1,0 +1,63 @@
+#include "storage/platform/QtDesktop.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <memory>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+std::unique_ptr<QFileDialog> dialogInDownloads(QFileDialog::AcceptMode mode)
+{
+    auto dialog = std::make_unique<QFileDialog>();
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    dialog->setAcceptMode(mode);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    return dialog;
+}
+
+// Shows the dialog without blocking the user-interface thread and yields the one chosen file.
+QCoro::Task<std::optional<QString>> chosenFile(QFileDialog &dialog)
+{
+    dialog.open();
+    const int result = co_await qCoro(&dialog, &QDialog::finished);
+    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        co_return std::nullopt;
+    co_return chosen.first();
+}
+
+} // namespace
+
+QString QtDesktop::NameFilter(const FileTypeChoice &choice)
+{
+    QStringList patterns;
+    for (const QString &extension : choice.Extensions)
+        patterns << QLatin1Char('*') + extension;
+    return QStringLiteral("%1 (%2)").arg(choice.Label, patterns.join(QLatin1Char(' ')));
+}
+
+QCoro::Task<std::optional<QString>> QtDesktop::PickSaveFile(FileTypeChoice choice, QString suggestedFileName)
+{
+    const auto dialog = dialogInDownloads(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(NameFilter(choice));
+    if (!choice.Extensions.isEmpty())
+        dialog->setDefaultSuffix(choice.Extensions.first().mid(1));
+    dialog->selectFile(suggestedFileName);
+    co_return co_await chosenFile(*dialog);
+}
+
+QCoro::Task<std::optional<QString>> QtDesktop::PickOpenFile(QString extension)
+{
+    const auto dialog = dialogInDownloads(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QLatin1Char('*') + extension);
+    co_return co_await chosenFile(*dialog);
+}
+
+bool QtDesktop::Launch(const QUrl &target)
+{
+    return QDesktopServices::openUrl(target);
+}
