@@ -1,8 +1,10 @@
 #include "storage/FakeDesktop.h"
 #include "storage/FileReplacement.h"
 #include "storage/StorageTestSupport.h"
+#include "storage/log/Logging.h"
 #include "storage/platform/FileHandlingLinux.h"
 #include "storage/platform/FolderAccess.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -37,7 +39,7 @@ TEST_F(FileHandlingDialogs, ApplicationLogsAreSavedWhereTheUserChose)
     for (const QString &text : texts) {
         const QString path = folder.filePath("ApplicationLogs.txt");
         desktop->saveAnswers.enqueue(path);
-        EXPECT_TRUE(QCoro::waitFor(files.SaveApplicationLogs(text, "txt", "ApplicationLogs")));
+        EXPECT_TRUE(Await(files.SaveApplicationLogs(text, "txt", "ApplicationLogs")));
         EXPECT_EQ(ReadFile(path), text.toUtf8());
         EXPECT_TRUE(QFile::exists(path));
     }
@@ -49,10 +51,10 @@ TEST_F(FileHandlingDialogs, ApplicationLogsAreSavedWhereTheUserChose)
 
 TEST_F(FileHandlingDialogs, CancelledSaveWritesNothing)
 {
-    const AppendedLog log;
-    EXPECT_FALSE(QCoro::waitFor(files.SaveApplicationLogs("text", "txt", "ApplicationLogs")));
+    const LogCapture log;
+    EXPECT_FALSE(Await(files.SaveApplicationLogs("text", "txt", "ApplicationLogs")));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
-    EXPECT_TRUE(log.Entries().isEmpty());
+    EXPECT_TRUE(log.Texts().isEmpty());
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
@@ -61,24 +63,25 @@ TEST_F(FileHandlingDialogs, FailedLogSaveIsNotReportedAsSaved)
     WriteFile(folder.filePath("plain-file"), "x");
     const QString path = folder.filePath("plain-file/ApplicationLogs.txt");
     desktop->saveAnswers.enqueue(path);
-    const AppendedLog log;
+    const LogCapture log;
 
-    EXPECT_FALSE(QCoro::waitFor(files.SaveApplicationLogs("text", "txt", "ApplicationLogs")));
-    ASSERT_EQ(log.Entries().size(), 2);
-    EXPECT_TRUE(log.Entries()[0].startsWith("Cannot write " + path)) << log.Entries()[0].toStdString();
-    EXPECT_EQ(log.Entries()[1], "SaveApplicationLogs: " + path);
+    EXPECT_FALSE(Await(files.SaveApplicationLogs("text", "txt", "ApplicationLogs")));
+    ASSERT_EQ(log.Texts().size(), 2);
+    EXPECT_TRUE(log.Texts()[0].startsWith("Cannot write " + path)) << log.Texts()[0].toStdString();
+    EXPECT_TRUE(
+        ReadFile(Logging::LogFilePath()).endsWith(("\nSaveApplicationLogs: " + path + "\n").toUtf8()));
     EXPECT_EQ(dialogs->toasts(), QStringList { "#DC3545: Failed to save the application logs to " + path });
 }
 
 TEST_F(FileHandlingDialogs, FolderAccessTestFallsBackToTheRootOnce)
 {
-    EXPECT_TRUE(QCoro::waitFor(files.TryAccessFolderAsync(folder.path())));
+    EXPECT_TRUE(Await(files.TryAccessFolderAsync(folder.path())));
 
     WriteFile(folder.filePath("plain-file"), "x");
     for (const QString &unusable : { folder.filePath("missing"), folder.filePath("plain-file"), QString() }) {
-        const AppendedLog log;
-        EXPECT_TRUE(QCoro::waitFor(files.TryAccessFolderAsync(unusable)));
-        EXPECT_EQ(log.Entries(), QStringList { "Failed to open " + unusable });
+        const LogCapture log;
+        EXPECT_TRUE(Await(files.TryAccessFolderAsync(unusable)));
+        EXPECT_EQ(log.Texts(), QStringList { "Failed to open " + unusable });
     }
 }
 
@@ -102,7 +105,7 @@ TEST_F(FileHandlingDialogs, PermissionDeniedCountsAsDeniedAccess)
 TEST_F(FileHandlingDialogs, ApplicationSettingsOpenTheDownloadsFolder)
 {
     desktop->launchResult = false;
-    EXPECT_FALSE(QCoro::waitFor(files.LaunchApplicationSettings()));
+    EXPECT_FALSE(Await(files.LaunchApplicationSettings()));
     EXPECT_EQ(desktop->launched, QList<QUrl> { QUrl::fromLocalFile(files.GetDownloadsPath()) });
 }
 

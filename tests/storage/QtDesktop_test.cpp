@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using StorageTest::Await;
+
 namespace {
 
 // Answers the file dialog once it is on screen; records what it offered.
@@ -50,7 +52,7 @@ TEST(QtDesktop, SaveDialogOffersOneTypeInTheDownloadsFolder)
     QtDesktop desktop;
     DialogAnswer answer;
     answer.answerWith(downloads() + "/chosen.csv");
-    const auto chosen = QCoro::waitFor(desktop.PickSaveFile({ "csv", { ".csv" } }, "abc.csv"));
+    const auto chosen = Await(desktop.PickSaveFile({ "csv", { ".csv" } }, "abc.csv"));
 
     EXPECT_EQ(chosen, downloads() + "/chosen.csv");
     EXPECT_EQ(answer.nameFilters, QStringList { "csv (*.csv)" });
@@ -64,7 +66,7 @@ TEST(QtDesktop, CancelledOpenDialogChoosesNothing)
     QtDesktop desktop;
     DialogAnswer answer;
     answer.answerWith({});
-    EXPECT_EQ(QCoro::waitFor(desktop.PickOpenFile(".bin")), std::nullopt);
+    EXPECT_EQ(Await(desktop.PickOpenFile(".bin")), std::nullopt);
     EXPECT_EQ(answer.nameFilters, QStringList { "*.bin" });
     EXPECT_EQ(answer.directory, downloads());
 }

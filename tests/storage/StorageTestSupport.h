@@ -2,13 +2,15 @@
 
 #include "link/IDialogs.h"
 #include "link/ServiceRegistry.h"
-#include "storage/log/Logging.h"
 #include "support/FakeDialogs.h"
 
 #include <QFile>
 #include <QStringList>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <qcoro/qcorotask.h>
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -31,27 +33,25 @@ inline void WriteFile(const QString &path, const QByteArray &bytes)
         throw std::runtime_error("test file not written");
 }
 
-// The application-log entries written since it was made, each without its time stamp and tab.
-class AppendedLog {
-public:
-    AppendedLog()
-        : start(ReadFile(Logging::LogFilePath()).size())
-    {
-    }
-
-    QStringList Entries() const
-    {
-        QStringList entries;
-        const QString text = QString::fromUtf8(ReadFile(Logging::LogFilePath()).mid(start));
-        const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString &line : lines)
-            entries << (line.contains(QLatin1Char('\t')) ? line.section(QLatin1Char('\t'), 1) : line);
-        return entries;
-    }
-
-private:
-    qsizetype start;
-};
+// Runs a task to its end in a nested event loop and rethrows its failure, which QCoro::waitFor
+// would lose.
+template <class T> T Await(QCoro::Task<T> task)
+{
+    std::exception_ptr failure;
+    const auto guarded
+        = [](QCoro::Task<T> task, std::exception_ptr &failure) -> QCoro::Task<std::optional<T>> {
+        try {
+            co_return co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+            co_return std::nullopt;
+        }
+    };
+    std::optional<T> result = QCoro::waitFor(guarded(std::move(task), failure));
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
+}
 
 // Registers a scripted dialog service for the life of the object.
 class RegisteredDialogs {
