@@ -3,20 +3,14 @@
 #include "link/IDialogs.h"
 #include "link/ServiceRegistry.h"
 #include "support/FakeDialogs.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 #include <QStringList>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <qcoro/qcorotask.h>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace StorageTest {
 

@@ -1,29 +1,91 @@
 #include "storage/platform/FileHandlingLinux.h"
 
+#include "link/GlobalValues.h"
 #include "link/Toast.h"
+#include "link/Ymodem.h"
 #include "storage/BackgroundWork.h"
+#include "storage/Csv.h"
 #include "storage/FileReplacement.h"
+#include "storage/SensorLogFile.h"
 #include "storage/log/Logging.h"
 #include "storage/platform/FolderAccess.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <stdexcept>
 
 namespace {
 
 // The root of the file system stands in for the system drive's root.
 const QString FileSystemRoot = QStringLiteral("/");
 
+const QString CsvType = QStringLiteral(".csv");
+const QString BinaryType = QStringLiteral(".bin");
+const QString WrongCsv = QStringLiteral("Please select a csv file");
+const QString WrongBinary = QStringLiteral("Please select a valid binary file");
+
+// The extension with its leading dot, as the desktop names a file's type; empty without one.
+QString fileType(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+}
+
+QThreadPool &filePool()
+{
+    return *QThreadPool::globalInstance();
+}
+
+// Hands the whole content of the file to parse, on a pool thread. Errors name the file.
+template <class Parse> auto readInBackground(const QString &path, Parse parse)
+{
+    return RunInBackground(filePool(), [path, parse] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+        QByteArray copy;
+        std::string_view content;
+        if (file.size() > 0) {
+            if (const uchar *mapped = file.map(0, file.size()))
+                content = std::string_view(reinterpret_cast<const char *>(mapped), size_t(file.size()));
+            else
+                content = std::string_view((copy = file.readAll()).constData(), size_t(copy.size()));
+        }
+        try {
+            return parse(content);
+        } catch (const CsvFormatError &error) {
+            throw CsvFormatError(path + QStringLiteral(": ") + QString::fromStdString(error.what()));
+        }
+    });
+}
+
+void writeFile(
+    const FileData &data, const QString &path, bool isByteData, const SensorLogFile::Preamble &preamble)
+{
+    if (isByteData != std::holds_alternative<QByteArray>(data))
+        throw std::invalid_argument(
+            isByteData ? "the data to save are not bytes" : "the data to save are not sensor records");
+    FileReplacement file(path);
+    const auto write = [&file](std::string_view piece) { file.Write(piece); };
+    std::visit(
+        [&](const auto &content) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(content)>, QByteArray>)
+                write(std::string_view(content.constData(), size_t(content.size())));
+            else
+                SensorLogFile::Write(preamble, content, write);
+        },
+        data);
+    file.Commit();
+}
+
 } // namespace
 
 FileHandlingLinux::FileHandlingLinux(std::shared_ptr<IDesktop> desktop)
     : desktop(std::move(desktop))
 {
-}
-
-QString FileHandlingLinux::GetDownloadsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 }
 
 QCoro::Task<std::optional<QString>> FileHandlingLinux::runSaveDialog(
@@ -33,18 +95,136 @@ QCoro::Task<std::optional<QString>> FileHandlingLinux::runSaveDialog(
     co_return co_await desktop->PickSaveFile(choice, suggestedName);
 }
 
+QCoro::Task<std::optional<QString>> FileHandlingLinux::pickFileOfType(
+    const QString &extension, const QString &warning)
+{
+    const std::optional<QString> path = co_await desktop->PickOpenFile(extension);
+    if (path && fileType(*path) == extension)
+        co_return path;
+    Toast::ShowToast(QStringLiteral("Warning"), warning);
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> FileHandlingLinux::SaveFileWithDialog(FileData Data, QString AllowedFileType,
+    QString SuggestedFileName, bool IsByteData, std::optional<Payloads::Read::DeviceConfig> Header,
+    Payloads::Read::OperatingConfig Config)
+{
+    const QString suggestedName = SuggestedFileName.section(QLatin1Char('/'), -1);
+    const std::optional<QString> path = co_await runSaveDialog(AllowedFileType, suggestedName);
+    if (!path)
+        co_return false;
+    co_return co_await SaveFile(std::move(Data), *path, IsByteData, std::move(Header), std::move(Config));
+}
+
+QCoro::Task<bool> FileHandlingLinux::SaveFile(FileData Data, QString FilePath, bool IsByteData,
+    std::optional<Payloads::Read::DeviceConfig> Header, Payloads::Read::OperatingConfig Config)
+{
+    const SensorLogFile::Preamble preamble { GlobalValues::ConnectedDeviceName, std::move(Header),
+        std::move(Config) };
+    const QFuture<void> saving = RunInBackground(filePool(),
+        [Data, FilePath, IsByteData, preamble] { writeFile(Data, FilePath, IsByteData, preamble); });
+    try {
+        co_await saving;
+    } catch (const std::exception &error) {
+        Logging::WriteToLogs(
+            QString::fromStdString(error.what()) + QStringLiteral("\nSaveFile: ") + FilePath);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<QByteArray>> FileHandlingLinux::OpenFile()
+{
+    const std::optional<QString> path = co_await pickFileOfType(BinaryType, WrongBinary);
+    if (!path)
+        co_return std::nullopt;
+    const auto reading = readInBackground(*path,
+        [](std::string_view content) { return QByteArray(content.data(), qsizetype(content.size())); });
+    co_return co_await reading;
+}
+
+QCoro::Task<bool> FileHandlingLinux::OpenAndSendYmodemFile()
+{
+    const std::optional<QString> path = co_await pickFileOfType(BinaryType, WrongBinary);
+    if (!path)
+        co_return false;
+    // The name the desktop shows for the file, its extension included.
+    const QString displayName = QFileInfo(*path).fileName();
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot read %1: %2").arg(*path, file.errorString()).toStdString());
+    Ymodem ymodem;
+    const bool uploaded = co_await ymodem.UploadFile(file, displayName);
+    if (uploaded)
+        Toast::ShowToast(QStringLiteral("Success"), QStringLiteral("Firmware upload successful!"));
+    else
+        Toast::ShowToast(QStringLiteral("failure"),
+            QStringLiteral("Firmware upload not successful, please reboot the unit and try again"));
+    co_return uploaded;
+}
+
+QCoro::Task<std::optional<QString>> FileHandlingLinux::GetLogFile()
+{
+    const std::optional<QString> path = co_await desktop->PickOpenFile(CsvType);
+    if (!path)
+        co_return std::nullopt;
+    if (fileType(*path) != CsvType) {
+        Toast::ShowToast(QStringLiteral("Warning"), WrongCsv);
+        co_return std::nullopt;
+    }
+    co_return path;
+}
+
+QCoro::Task<std::pair<int32_t, int32_t>> FileHandlingLinux::GetLogVersion(QString SelectedFilePath)
+{
+    const auto reading = readInBackground(SelectedFilePath, SensorLogFile::ReadVersions);
+    co_return co_await reading;
+}
+
+QCoro::Task<QList<Payloads::Read::SensorMinimal>> FileHandlingLinux::ReadLogFile(QString SelectedFilePath)
+{
+    const auto reading = readInBackground(SelectedFilePath, SensorLogFile::ReadMinimal);
+    co_return co_await reading;
+}
+
+QCoro::Task<QList<Payloads::Read::SensorAndDiagnostics>> FileHandlingLinux::ReadLogFile2(
+    QString SelectedFilePath)
+{
+    if (fileType(SelectedFilePath) != CsvType) {
+        Toast::ShowToast(QStringLiteral("Warning"), WrongCsv);
+        co_return {};
+    }
+    const auto reading = readInBackground(SelectedFilePath, SensorLogFile::ReadWithDiagnostics);
+    co_return co_await reading;
+}
+
+QCoro::Task<LogHeader> FileHandlingLinux::ReadLogHeader(QString SelectedFilePath)
+{
+    if (fileType(SelectedFilePath) != CsvType) {
+        Toast::ShowToast(QStringLiteral("Warning"), WrongCsv);
+        co_return LogHeader();
+    }
+    const auto reading = readInBackground(SelectedFilePath, SensorLogFile::ReadHeader);
+    co_return co_await reading;
+}
+
+QString FileHandlingLinux::GetDownloadsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
 QCoro::Task<bool> FileHandlingLinux::SaveApplicationLogs(
     QString LogData, QString AllowedFileType, QString SuggestedFileName)
 {
     const std::optional<QString> path = co_await runSaveDialog(AllowedFileType, SuggestedFileName);
     if (!path)
         co_return false;
+    const QFuture<void> written = RunInBackground(filePool(), [path = *path, LogData] {
+        const QByteArray bytes = LogData.toUtf8();
+        FileReplacement::Replace(path, std::string_view(bytes.constData(), size_t(bytes.size())));
+    });
     try {
-        const QFuture<void> written
-            = RunInBackground(*QThreadPool::globalInstance(), [path = *path, LogData] {
-                  const QByteArray bytes = LogData.toUtf8();
-                  FileReplacement::Replace(path, std::string_view(bytes.constData(), size_t(bytes.size())));
-              });
         co_await written;
     } catch (const std::exception &error) {
         // Saying it was saved would be wrong: the user learns of it, and the log keeps why.
@@ -61,7 +241,7 @@ QCoro::Task<bool> FileHandlingLinux::TryAccessFolderAsync(QString PathToOpen)
 {
     const auto openOnce = [](QString path) -> QCoro::Task<std::optional<bool>> {
         const QFuture<FolderAccess> opening
-            = RunInBackground(*QThreadPool::globalInstance(), [path] { return FolderAccess::Open(path); });
+            = RunInBackground(filePool(), [path] { return FolderAccess::Open(path); });
         const FolderAccess access = co_await opening;
         if (access.result == FolderAccess::Result::Opened)
             co_return true;
