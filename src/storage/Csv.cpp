@@ -1,7 +1,10 @@
 #include "storage/Csv.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <thread>
 
 namespace Csv {
 namespace {
@@ -15,6 +18,14 @@ bool isLineBreak(char c)
 {
     return c == '\r' || c == '\n';
 }
+
+// The bytes a bare field stops at: its end, or a quote that has no place in it.
+constexpr auto endsBareField = [] {
+    std::array<bool, 256> ends {};
+    for (const char c : { ',', '\r', '\n', '"' })
+        ends[uint8_t(c)] = true;
+    return ends;
+}();
 
 bool needsQuotes(std::string_view field)
 {
@@ -49,7 +60,7 @@ void AppendNumber(std::string &out, int64_t value)
     out.append(digits, end);
 }
 
-std::optional<int32_t> ParseInt32(std::string_view text)
+std::optional<int32_t> ParseInt32Slowly(std::string_view text)
 {
     size_t i = 0;
     const size_t size = text.size();
@@ -78,10 +89,30 @@ std::optional<int32_t> ParseInt32(std::string_view text)
     return int32_t(value);
 }
 
-Reader::Reader(std::string_view text)
+std::vector<std::string_view> IndependentPieces(std::string_view text)
+{
+    constexpr size_t SmallestPiece = size_t(4) << 20;
+    const size_t count
+        = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), text.size() / SmallestPiece);
+    if (count <= 1 || text.find('"') != std::string_view::npos)
+        return { text };
+    std::vector<std::string_view> pieces;
+    const size_t size = text.size() / count;
+    while (pieces.size() + 1 < count) {
+        const size_t lineFeed = text.find('\n', size);
+        if (lineFeed == std::string_view::npos)
+            break;
+        pieces.push_back(text.substr(0, lineFeed + 1));
+        text.remove_prefix(lineFeed + 1);
+    }
+    pieces.push_back(text);
+    return pieces;
+}
+
+Reader::Reader(std::string_view text, Start start)
     : text(text)
 {
-    if (text.starts_with("\xEF\xBB\xBF"))
+    if (start == Start::OfFile && text.starts_with("\xEF\xBB\xBF"))
         position = 3;
 }
 
@@ -137,21 +168,29 @@ bool Reader::skipBlankLine()
     return true;
 }
 
+size_t Reader::RemainingLineFeeds() const
+{
+    size_t count = 0;
+    const char *at = text.data() + position;
+    const char *const end = text.data() + text.size();
+    while ((at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))))) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
 void Reader::readBareField()
 {
     const size_t start = position;
     const char *data = text.data();
     const size_t size = text.size();
     size_t i = position;
-    while (i < size) {
-        const char c = data[i];
-        if (c == ',' || c == '\r' || c == '\n')
-            break;
-        if (c == '"') {
-            position = i;
-            fail("a double quote inside a field that does not begin with one");
-        }
+    while (i < size && !endsBareField[uint8_t(data[i])])
         ++i;
+    if (i < size && data[i] == '"') {
+        position = i;
+        fail("a double quote inside a field that does not begin with one");
     }
     position = i;
     fields.emplace_back(data + start, i - start);
@@ -198,7 +237,7 @@ void Reader::readQuotedField()
 
 void Reader::fail(const char *what) const
 {
-    throw CsvFormatError(QStringLiteral("Line %1: %2").arg(line).arg(QLatin1String(what)));
+    throw CsvFormatError(line, QStringLiteral(": ") + QLatin1String(what));
 }
 
 } // namespace Csv

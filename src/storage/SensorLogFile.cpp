@@ -252,8 +252,7 @@ LogHeader ReadHeader(std::string_view file)
     const auto &names = reader.Fields();
     const auto mode = std::find(names.begin(), names.end(), std::string_view(ModeColumn));
     if (mode == names.end())
-        throw CsvFormatError(
-            QStringLiteral("Line %1: the header has no column %2").arg(reader.LineNumber()).arg(ModeColumn));
+        throw CsvFormatError(reader.LineNumber(), QStringLiteral(": the header has no column ") + ModeColumn);
     const size_t modePosition = size_t(mode - names.begin());
     const size_t headerSize = names.size();
     if (!reader.Next())

@@ -69,3 +69,28 @@ TEST(RecordColumns, BadFilesFailWithoutARecordList)
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(message(text), expected) << text;
 }
+
+TEST(RecordColumns, LongFilesReadInPiecesKeepOrderAndLineNumbers)
+{
+    std::string text;
+    PointColumns.AppendHeader(text);
+    constexpr int count = 1500000; // about 20 MiB: several pieces
+    for (int i = 0; i < count; ++i)
+        PointColumns.AppendRecord(text, { i, -i });
+    const QList<Point> points = read(text);
+    ASSERT_EQ(points.size(), count);
+    bool inOrder = true;
+    for (int i = 0; i < count; ++i)
+        inOrder = inOrder && points[i] == Point { i, -i };
+    EXPECT_TRUE(inOrder);
+
+    for (const int bad : { 10, count / 2, count - 1 }) {
+        std::string broken = text;
+        const size_t at = broken.find("\n" + std::to_string(bad) + ",") + 1;
+        broken.replace(at, std::to_string(bad).size(), "x");
+        EXPECT_EQ(message(broken),
+            "Line " + std::to_string(bad + 2) + ", column X: \"x\" is not a whole number of 32 bits");
+    }
+    std::string quoted = text + "\"1\",\"2\"\r\n";
+    EXPECT_EQ(read(quoted).size(), count + 1);
+}
