@@ -1,7 +1,7 @@
 #include "storage/TaskExtensions.h"
 #include "support/LogCapture.h"
 
-#include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -19,10 +19,10 @@ QCoro::Task<void> failLater(bool &started)
     throw std::runtime_error("disk full");
 }
 
+// Waits in real time: a loaded machine may take a while to fire even a 1 ms timer.
 template <class Done> void runEventsUntil(Done done)
 {
-    for (int round = 0; round < 1000 && !done(); ++round)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_TRUE(QTest::qWaitFor(done, 10000));
 }
 
 } // namespace
