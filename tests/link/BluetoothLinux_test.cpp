@@ -2,10 +2,12 @@
 #include "link/GlobalValues.h"
 #include "link/IConnectionNotifier.h"
 #include "link/platform/AdaptorAddress.h"
+#include "support/Await.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,12 +35,17 @@ TEST(BluetoothLinux, SearchAndPairingAreNotAvailableYet)
 {
     BluetoothLinux link;
     const auto robot = std::make_shared<BluetoothDevice>();
-    EXPECT_EQ(AwaitError(link.SearchBluetoothDevicesAsync()),
-        "Searching for Bluetooth devices is not available on Linux yet.");
-    EXPECT_EQ(AwaitError(link.ConnectToDevice(robot)),
-        "Connecting to a Bluetooth device is not available on Linux yet.");
-    EXPECT_EQ(
-        AwaitError(link.RemoveDevice(robot)), "Unpairing a Bluetooth device is not available on Linux yet.");
+    using testing::StrEq;
+    using testing::ThrowsMessage;
+    EXPECT_THAT([&] { Await(link.SearchBluetoothDevicesAsync()); },
+        ThrowsMessage<std::runtime_error>(
+            StrEq("Searching for Bluetooth devices is not available on Linux yet.")));
+    EXPECT_THAT([&] { Await(link.ConnectToDevice(robot)); },
+        ThrowsMessage<std::runtime_error>(
+            StrEq("Connecting to a Bluetooth device is not available on Linux yet.")));
+    EXPECT_THAT([&] { Await(link.RemoveDevice(robot)); },
+        ThrowsMessage<std::runtime_error>(
+            StrEq("Unpairing a Bluetooth device is not available on Linux yet.")));
     EXPECT_NO_THROW(link.StopDeviceWatcher());
 }
 
@@ -68,13 +75,7 @@ TEST(BluetoothLinux, OpeningAnotherPortReplacesTheFirst)
     PseudoTerminal secondEnd;
     first.link.OpenSerialPort(secondEnd.SlavePath());
     EXPECT_TRUE(Await(first.link.WriteAsync("hello")));
-    QByteArray received;
-    const QDeadlineTimer deadline(2000);
-    while (received.size() < 5 && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        received += secondEnd.ReadAvailable();
-    }
-    EXPECT_EQ(received, "hello");
+    EXPECT_EQ(ReceivedAt(secondEnd, 5), "hello");
     EXPECT_TRUE(first.robotEnd.ReadAvailable().isEmpty());
 }
 
@@ -119,10 +120,8 @@ protected:
 
     QString started()
     {
-        const QDeadlineTimer deadline(5000);
         QFile marker(markerPath());
-        while (!marker.exists() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ProcessEventsUntil([&marker] { return marker.exists(); });
         return marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()).trimmed() : QString();
     }
 

@@ -3,6 +3,7 @@
 #include "link/BluetoothCommunication.h"
 #include "link/DataOverhead.h"
 #include "link/DeviceCommands.h"
+#include "support/Await.h"
 
 #include <gtest/gtest.h>
 

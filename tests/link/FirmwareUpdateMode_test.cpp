@@ -2,6 +2,7 @@
 #include "link/DataOverhead.h"
 #include "link/DeviceCommands.h"
 #include "link/Ymodem.h"
+#include "support/Await.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

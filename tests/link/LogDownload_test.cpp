@@ -4,6 +4,8 @@
 #include "link/DataOverhead.h"
 #include "link/DeviceCommands.h"
 #include "link/ReceiveDrain.h"
+#include "support/Await.h"
+#include "support/ScaledTime.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -180,9 +182,8 @@ TEST(ReceiveDrainBound, ChatteringRobotCannotHoldTheDrainForEver)
     options.LogRecords = 4000; // 116 000 bytes: ten seconds at the line rate
     RobotLink link(options);
     Await(link.link->WriteAsync(startDownload()));
-    CancellationTokenSource::TimeScale = 0.2;
+    const ScaledTime shortened(0.2);
     const ReceiveDrain::Result drained = Await(ReceiveDrain::Drain());
-    CancellationTokenSource::TimeScale = 1.0;
     EXPECT_GT(drained.Bytes, 0);
     EXPECT_EQ(drained.LastChunk.size(), 1);
     EXPECT_TRUE(link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.IsStreaming(); }));

@@ -1,13 +1,25 @@
 #pragma once
 
-#include "AwaitTask.h"
 #include "link/platform/BluetoothLinux.h"
 #include "robot-sim/PseudoTerminal.h"
+#include "support/Await.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTimer>
+
+// What the application wrote to the far end of a pseudo-terminal, once at least size bytes have
+// arrived (or after two seconds).
+inline QByteArray ReceivedAt(PseudoTerminal &farEnd, qsizetype size)
+{
+    QByteArray received;
+    ProcessEventsUntil(
+        [&] {
+            received += farEnd.ReadAvailable();
+            return received.size() >= size;
+        },
+        std::chrono::seconds(2));
+    return received;
+}
 
 // The application's transport on the slave side of a real pseudo-terminal whose master side the test
 // drives byte by byte.
@@ -23,15 +35,5 @@ struct RawPtyLink {
         QTimer::singleShot(milliseconds, [this, bytes] { robotEnd.Write(bytes); });
     }
 
-    // What the application wrote, once at least size bytes have arrived (or after two seconds).
-    QByteArray RobotReceives(qsizetype size)
-    {
-        QByteArray received;
-        const QDeadlineTimer deadline(2000);
-        while (received.size() < size && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            received += robotEnd.ReadAvailable();
-        }
-        return received;
-    }
+    QByteArray RobotReceives(qsizetype size) { return ReceivedAt(robotEnd, size); }
 };

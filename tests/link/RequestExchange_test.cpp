@@ -2,6 +2,7 @@
 #include "RobotLink.h"
 #include "link/BluetoothCommunication.h"
 #include "link/DataOverhead.h"
+#include "support/Await.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AwaitTask.h"
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
 #include "link/IDialogs.h"

@@ -2,6 +2,8 @@
 #include "RawPtyLink.h"
 #include "link/CancellationToken.h"
 #include "link/GlobalValues.h"
+#include "support/Await.h"
+#include "support/ScaledTime.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -149,10 +151,8 @@ TEST_F(SerialTransport, WriteReachesTheRobot)
 TEST_F(SerialTransport, WriteThatCannotDrainFailsAtItsTimeLimit)
 {
     // Nothing reads the robot's end, so the terminal's buffer fills up and the write cannot finish.
-    CancellationTokenSource::TimeScale = 0.05;
-    const bool written = Await(pty.link.WriteAsync(QByteArray(4 * 1024 * 1024, 'x')));
-    CancellationTokenSource::TimeScale = 1.0;
-    EXPECT_FALSE(written);
+    const ScaledTime shortened(0.05);
+    EXPECT_FALSE(Await(pty.link.WriteAsync(QByteArray(4 * 1024 * 1024, 'x'))));
     EXPECT_EQ(ApplicationLog::Count("The operation was canceled."), 1);
 }
 

@@ -3,9 +3,8 @@
 #include "link/CRCUtility.h"
 #include "link/DataOverhead.h"
 #include "link/DeviceCommands.h"
+#include "support/Await.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,11 +108,9 @@ TEST(SimulatedRobot, BootloaderCommandLeavesPacketsBehind)
     RobotLink link;
     GlobalValues::MaxRetries = 1;
     EXPECT_TRUE(Await(link.link->WriteAsync(command(DeviceCommands::Bootloader))));
-    const QDeadlineTimer deadline(2000);
-    while (!firmwareOf(link, [](RobotFirmware &firmware) { return firmware.InFirmwareUpdateMode(); })
-        && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(firmwareOf(link, [](RobotFirmware &firmware) { return firmware.InFirmwareUpdateMode(); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return firmwareOf(link, [](RobotFirmware &firmware) { return firmware.InFirmwareUpdateMode(); });
+    }));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         exchange(DataOverhead::WrapDataOverHead(false, MessageType::Device_Config))));
 }

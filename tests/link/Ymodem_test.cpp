@@ -6,10 +6,10 @@
 
 #include "link/ReceiverLink.h"
 #include "link/YmodemFrames.h"
+#include "support/Await.h"
 #include "support/FakeDialogs.h"
 
 #include <QBuffer>
-#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
@@ -38,26 +38,15 @@ struct Outcome {
     std::string error;
 };
 
-QCoro::Task<void> Record(QCoro::Task<bool> upload, Outcome &outcome, bool &ended, QEventLoop &loop)
-{
-    try {
-        outcome.result = co_await std::move(upload);
-    } catch (const std::exception &error) {
-        outcome.error = error.what();
-    }
-    ended = true;
-    loop.quit();
-}
-
-// Runs the upload to its end in a nested event loop; QCoro::waitFor would lose its error.
+// Runs the upload to its end: its result, or the text of its error.
 Outcome RunToEnd(QCoro::Task<bool> upload)
 {
     Outcome outcome;
-    bool ended = false;
-    QEventLoop loop;
-    const QCoro::Task<void> recording = Record(std::move(upload), outcome, ended, loop);
-    if (!ended)
-        loop.exec();
+    try {
+        outcome.result = Await(std::move(upload));
+    } catch (const std::exception &error) {
+        outcome.error = error.what();
+    }
     return outcome;
 }
 
