@@ -1,48 +1,30 @@
 #pragma once
 
 #include "link/IBluetooth.h"
-#include "link/YmodemFrames.h"
 #include "robot-sim/YmodemReceiver.h"
 
-#include <QList>
-
+#include <chrono>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
-
-#include <chrono>
 #include <stdexcept>
 
-// The robot end of the link in the upload tests: bytes written go to a YmodemReceiver, and its
-// answers are what ReadAsync serves, through the event loop as from a port. The line is quiet once,
-// so that a first drain ends; after that a read that finds nothing waiting gets what the robot sends
-// by itself: the noise bytes one at a time, then its "C". A read that gets nothing ends when its
-// token is cancelled.
+// An in-process robot end for the upload. It shows what a pseudo-terminal cannot show
+// deterministically: a robot whose "C" is there at every read that finds nothing else waiting, so the
+// line never falls quiet for the drain, yet no "C" piles up unread during the pause after the first
+// wait (a robot on its own clock does one or the other, by the timing of the machine). Callers of the
+// upload also use it to test their handling of its outcomes. Bytes written go to a YmodemReceiver, and
+// its answers are what ReadAsync serves, through the event loop as from a port. The line is quiet
+// once, so that a first drain ends; after that a read that finds nothing waiting gets the robot's
+// "C". A read that gets nothing ends when its token is cancelled.
 class ReceiverLink : public IBluetooth {
 public:
     YmodemReceiver robot;
-    // Sent by the robot and not read yet; a test may leave stale bytes here.
-    QByteArray pending;
-    // Sent by the robot, one byte a read, before its "C".
-    QByteArray noise;
     // The robot sends "C" at every chance, so the line is never quiet.
     bool neverQuiet = false;
     // The robot answers this many writes and then falls silent; 0 is a robot that never sends.
     int answeredWrites = -1;
     // Every byte written to the robot, in order.
     QByteArray toRobot;
-
-    // toRobot cut into frames by their start bytes: SOH 133 bytes, STX 1029, anything else one byte.
-    QList<QByteArray> Frames() const
-    {
-        QList<QByteArray> frames;
-        for (qsizetype at = 0; at < toRobot.size();) {
-            const char start = toRobot[at];
-            const qsizetype length = start == YmodemFrames::SOH ? 133 : start == YmodemFrames::STX ? 1029 : 1;
-            frames << toRobot.mid(at, length);
-            at += length;
-        }
-        return frames;
-    }
 
     QCoro::Task<bool> WriteAsync(QByteArray data) override
     {
@@ -86,8 +68,8 @@ public:
     QCoro::Task<void> ConnectToDevice(std::shared_ptr<BluetoothDevice>) override { co_return; }
     QCoro::Task<QByteArray> DownloadLogData() override { co_return QByteArray(); }
     QCoro::Task<void> RemoveDevice(std::shared_ptr<BluetoothDevice>) override { co_return; }
-    void StopDeviceWatcher() override {}
-    void ClosePort() override {}
+    void StopDeviceWatcher() override { }
+    void ClosePort() override { }
 
 private:
     bool IsSilent() const { return answeredWrites >= 0 && writes >= answeredWrites; }
@@ -98,14 +80,10 @@ private:
             wasQuiet = true;
             return {};
         }
-        if (!noise.isEmpty()) {
-            QByteArray next = noise.first(1);
-            noise.remove(0, 1);
-            return next;
-        }
         return robot.Poll();
     }
 
+    QByteArray pending; // sent by the robot and not read yet
     int writes = 0;
     bool wasQuiet = false;
 };

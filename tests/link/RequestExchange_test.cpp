@@ -33,28 +33,6 @@ protected:
     void SetUp() override { ApplicationLog::Clear(); }
 };
 
-RobotFaults silent()
-{
-    RobotFaults faults;
-    faults.Silent = true;
-    return faults;
-}
-
-RobotFaults answerAtAttempt(int attempt)
-{
-    RobotFaults faults;
-    faults.AnswerAtAttempt = attempt;
-    return faults;
-}
-
-RobotFaults headerInTwoPieces()
-{
-    RobotFaults faults;
-    faults.SplitAnswerAfterBytes = 2;
-    faults.SplitPauseMilliseconds = 100;
-    return faults;
-}
-
 TEST_P(RequestExchange, SendsTheSameBytesUntilAnAnswerComesOrTheAttemptsAreSpent)
 {
     RobotOptions options;
@@ -83,12 +61,13 @@ TEST_P(RequestExchange, SendsTheSameBytesUntilAnAnswerComesOrTheAttemptsAreSpent
 
 INSTANTIATE_TEST_SUITE_P(Cases, RequestExchange,
     testing::Values(ExchangeCase { "FirstAttempt", {}, 5, 1, true },
-        ExchangeCase { "SilentRobot", silent(), 5, 5, false },
-        ExchangeCase { "SilentRobotWithOneAttempt", silent(), 1, 1, false },
-        ExchangeCase { "ThirdAttempt", answerAtAttempt(3), 5, 3, true },
-        ExchangeCase { "LastAttempt", answerAtAttempt(5), 5, 5, true },
-        ExchangeCase { "BeyondTheLastAttempt", answerAtAttempt(2), 1, 1, false },
-        ExchangeCase { "HeaderAsTwoPlusTwo", headerInTwoPieces(), 5, 1, true }),
+        ExchangeCase { "SilentRobot", RobotFaults { .Silent = true }, 5, 5, false },
+        ExchangeCase { "SilentRobotWithOneAttempt", RobotFaults { .Silent = true }, 1, 1, false },
+        ExchangeCase { "ThirdAttempt", RobotFaults { .AnswerAtAttempt = 3 }, 5, 3, true },
+        ExchangeCase { "LastAttempt", RobotFaults { .AnswerAtAttempt = 5 }, 5, 5, true },
+        ExchangeCase { "BeyondTheLastAttempt", RobotFaults { .AnswerAtAttempt = 2 }, 1, 1, false },
+        ExchangeCase { "HeaderAsTwoPlusTwo",
+            RobotFaults { .SplitAnswerAfterBytes = 2, .SplitPauseMilliseconds = 100 }, 5, 1, true }),
     [](const auto &info) { return info.param.name; });
 
 TEST(RequestExchangeFailures, FailedWriteEndsAtOnceWithoutItsOwnLogLine)

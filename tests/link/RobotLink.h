@@ -1,11 +1,14 @@
 #pragma once
 
+#include "link/DataOverhead.h"
+#include "link/DeviceCommands.h"
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
 #include "link/IDialogs.h"
 #include "link/ServiceRegistry.h"
 #include "link/platform/BluetoothLinux.h"
 #include "robot-sim/SimulatedRobot.h"
+#include "support/Await.h"
 #include "support/FakeDialogs.h"
 
 #include <memory>
@@ -35,5 +38,32 @@ struct RobotLink {
     QList<QByteArray> ReceivedPackets()
     {
         return robot.WithFirmware([](RobotFirmware &firmware) { return firmware.ReceivedPackets(); });
+    }
+
+    QByteArray ReceivedBytes()
+    {
+        return robot.WithFirmware([](RobotFirmware &firmware) { return firmware.ReceivedBytes(); });
+    }
+
+    // Writes the bytes and waits until the robot has taken them all and whatever it said in return has
+    // left it; false when that does not happen within five seconds.
+    bool SendAndSettle(const QByteArray &bytes)
+    {
+        const qsizetype expected = ReceivedBytes().size() + bytes.size();
+        return Await(link->WriteAsync(bytes)) && ProcessEventsUntil([this, expected] {
+            return robot.WithFirmware([expected](RobotFirmware &firmware) {
+                return firmware.ReceivedBytes().size() == expected && !firmware.HasPendingOutput();
+            });
+        });
+    }
+
+    // Sends the bootloader command after `before` and waits until the robot has entered firmware-update
+    // mode and said so; false when it did not.
+    bool EnterFirmwareUpdateMode(const QByteArray &before = {})
+    {
+        const QByteArray command
+            = DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::Bootloader);
+        return SendAndSettle(before + command)
+            && robot.WithFirmware([](RobotFirmware &firmware) { return firmware.InFirmwareUpdateMode(); });
     }
 };

@@ -107,10 +107,7 @@ TEST(SimulatedRobot, BootloaderCommandLeavesPacketsBehind)
 {
     RobotLink link;
     GlobalValues::MaxRetries = 1;
-    EXPECT_TRUE(Await(link.link->WriteAsync(command(DeviceCommands::Bootloader))));
-    EXPECT_TRUE(ProcessEventsUntil([&] {
-        return firmwareOf(link, [](RobotFirmware &firmware) { return firmware.InFirmwareUpdateMode(); });
-    }));
+    EXPECT_TRUE(link.EnterFirmwareUpdateMode());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(
         exchange(DataOverhead::WrapDataOverHead(false, MessageType::Device_Config))));
 }

@@ -104,6 +104,23 @@ TEST(YmodemReceiver, RefusesABlockAsOftenAsAsked)
     EXPECT_EQ(robot.ReceivedData(), Block('a') + Block('b'));
 }
 
+TEST(YmodemReceiver, FallsSilentWhereAsked)
+{
+    YmodemReceiver robot;
+    robot.FallSilentAt(1);
+    EXPECT_EQ(robot.Feed(Header), AckAndReady);
+    EXPECT_TRUE(robot.Feed(FirstBlock).isEmpty());
+    EXPECT_TRUE(robot.Feed(FirstBlock + EOT + Closing).isEmpty());
+    EXPECT_TRUE(robot.ReceivedData().isEmpty());
+    EXPECT_FALSE(robot.Finished());
+
+    YmodemReceiver beforeTheHeader;
+    beforeTheHeader.FallSilentAt(0);
+    EXPECT_EQ(beforeTheHeader.Poll(), "C");
+    EXPECT_TRUE(beforeTheHeader.Feed(Header).isEmpty());
+    EXPECT_TRUE(beforeTheHeader.Poll().isEmpty());
+}
+
 TEST(YmodemReceiver, NumbersWrapAfter255)
 {
     YmodemReceiver robot;

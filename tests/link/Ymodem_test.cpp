@@ -1,90 +1,97 @@
+#include "ReceiverLink.h"
+#include "RobotLink.h"
+#include "YmodemFrames.h"
+#include "link/DataOverhead.h"
 #include "link/Ymodem.h"
-
-#include "link/CancellationToken.h"
-#include "link/GlobalValues.h"
-#include "link/ServiceRegistry.h"
-
-#include "link/ReceiverLink.h"
-#include "link/YmodemFrames.h"
 #include "support/Await.h"
-#include "support/FakeDialogs.h"
+#include "support/ScaledTime.h"
 
 #include <QBuffer>
-
-#include <gtest/gtest.h>
-
+#include <QScopeGuard>
 #include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 
 namespace {
 
 using namespace YmodemFrames;
+using testing::HasSubstr;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
-QByteArray Firmware(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    uint32_t state = 12345;
-    for (char &byte : bytes) {
-        state = state * 1103515245 + 12345;
-        byte = static_cast<char>(state >> 16);
-    }
-    return bytes;
-}
+// The upload's time limits at a quarter: the drain ends after 250 ms of quiet, an awaited byte may
+// take 1250 ms, and the pause after each read of the first wait is 250 ms.
+constexpr double TimeScale = 0.25;
+// The robot says "C" whenever the line has been quiet this long: halfway between the end of the drain
+// and of the pause on one side and the end of the wait on the other, so a slow machine meets no edge.
+constexpr int ReadyIntervalMilliseconds = 875;
 
-// How an upload ended: its result, or the text of its error.
-struct Outcome {
-    std::optional<bool> result;
-    std::string error;
-};
-
-// Runs the upload to its end: its result, or the text of its error.
-Outcome RunToEnd(QCoro::Task<bool> upload)
-{
-    Outcome outcome;
-    try {
-        outcome.result = Await(std::move(upload));
-    } catch (const std::exception &error) {
-        outcome.error = error.what();
-    }
-    return outcome;
-}
-
+// A robot in firmware-update mode on the far end of a pseudo-terminal, and a firmware file to send it.
 class YmodemUpload : public testing::Test {
 protected:
-    void SetUp() override
+    // Puts the robot into firmware-update mode after the bytes `before`; a silent robot never gets there.
+    void Connect(const RobotFaults &faults = {}, const QByteArray &before = {})
     {
-        CancellationTokenSource::TimeScale = 0.001;
-        GlobalValues::MaxRetries = 5;  // as from start-up
-        ServiceRegistry::Register<IBluetooth>(link);
-        ServiceRegistry::Register<IDialogs>(dialogs);
+        RobotOptions options;
+        options.BytesPerSecond = 0;
+        options.ReadyIntervalMilliseconds = ReadyIntervalMilliseconds;
+        options.Faults = faults;
+        line.emplace(options);
+        if (faults.Silent)
+            ASSERT_TRUE(line->SendAndSettle(before + BootloaderCommand()));
+        else
+            ASSERT_TRUE(line->EnterFirmwareUpdateMode(before));
+        uploadStart = line->ReceivedBytes().size();
     }
 
-    void TearDown() override
-    {
-        ServiceRegistry::Unregister<IBluetooth>();
-        ServiceRegistry::Unregister<IDialogs>();
-        GlobalValues::MaxRetries = maxRetriesBefore;
-        CancellationTokenSource::TimeScale = timeScaleBefore;
-    }
-
-    Outcome Upload(const QByteArray &content, const QString &name = QStringLiteral("fw.bin"))
+    // Checks, however the upload ends, that it closed the file and its progress dialog.
+    bool Upload(const QByteArray &content, const QString &name = QStringLiteral("fw.bin"))
     {
         file.setData(content);
         file.open(QIODevice::ReadOnly);
-        Outcome outcome = RunToEnd(Ymodem().UploadFile(file, name));
-        EXPECT_FALSE(file.isOpen()) << "the upload closes the file however it ends";
-        for (const auto &progress : dialogs->progressDialogs)
-            EXPECT_FALSE(progress->open) << "the upload closes its dialog however it ends";
-        return outcome;
+        const auto closed = qScopeGuard([this] {
+            EXPECT_FALSE(file.isOpen()) << "the upload closes the file however it ends";
+            for (const auto &progress : line->dialogs->progressDialogs)
+                EXPECT_FALSE(progress->open) << "the upload closes its dialog however it ends";
+        });
+        return Await(Ymodem().UploadFile(file, name));
     }
 
-    const int32_t maxRetriesBefore = GlobalValues::MaxRetries;
-    const double timeScaleBefore = CancellationTokenSource::TimeScale;
-    std::shared_ptr<ReceiverLink> link = std::make_shared<ReceiverLink>();
-    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
+    // What the robot received from the upload.
+    QByteArray Sent() { return line->ReceivedBytes().mid(uploadStart); }
+
+    template <class F> auto Receiver(F &&read)
+    {
+        return line->robot.WithFirmware(
+            [&read](RobotFirmware &firmware) { return read(*firmware.Receiver()); });
+    }
+
+    static QByteArray BootloaderCommand()
+    {
+        return DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::Bootloader);
+    }
+
+    const ScaledTime shortened { TimeScale };
+    std::optional<RobotLink> line;
+    qsizetype uploadStart = 0;
     QBuffer file;
 };
+
+template <class Case> void PrintTo(const Case &c, std::ostream *os) requires requires
+{
+    c.name;
+}
+{
+    *os << c.name;
+}
+
+// The header's name and size fields: each ends with NUL.
+QByteArray NameAndSize(const char *name, const char *size)
+{
+    return QByteArray(name) + '\0' + size + '\0';
+}
 
 struct HeaderCase {
     const char *name;
@@ -93,25 +100,25 @@ struct HeaderCase {
     QByteArray expectedStart;
 };
 
-class YmodemHeader : public YmodemUpload, public testing::WithParamInterface<HeaderCase> {};
+class YmodemHeader : public YmodemUpload, public testing::WithParamInterface<HeaderCase> { };
 
 TEST_P(YmodemHeader, HoldsNameAndSizeAndIsSentFirst)
 {
     const HeaderCase &c = GetParam();
-    EXPECT_EQ(Upload(Firmware(c.fileSize), c.fileName).result, true);
-    ASSERT_FALSE(link->Frames().isEmpty());
-    EXPECT_EQ(link->Frames().front(), Frame(SOH, 0, HeaderData(c.expectedStart)));
-    EXPECT_EQ(link->robot.DeclaredSize(), c.fileSize);
+    Connect();
+    EXPECT_TRUE(Upload(Firmware(c.fileSize), c.fileName));
+    ASSERT_FALSE(Sent().isEmpty());
+    EXPECT_EQ(Frames(Sent()).front(), Frame(SOH, 0, HeaderData(c.expectedStart)));
+    EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.DeclaredSize(); }), c.fileSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, YmodemHeader,
-    testing::Values(HeaderCase{"Plain", "fw.bin", 1000, QByteArray("fw.bin\0" "1000\0", 12)},
-                    HeaderCase{"NameEndsAtNul", QString::fromLatin1("fw.bin\0old.bin", 14), 1000,
-                               QByteArray("fw.bin\0" "1000\0", 12)},
-                    HeaderCase{"LowByteOfEachCharacter", QString::fromUtf8("\xC6\x92w.bin"), 7,
-                               QByteArray("\x92w.bin\0" "7\0", 9)},
-                    HeaderCase{"EmptyFile", "fw.bin", 0, QByteArray("fw.bin\0" "0\0", 9)}),
+INSTANTIATE_TEST_SUITE_P(Cases, YmodemHeader,
+    testing::Values(HeaderCase { "Plain", "fw.bin", 1000, NameAndSize("fw.bin", "1000") },
+        HeaderCase { "NameEndsAtNul", QString::fromLatin1("fw.bin\0old.bin", 14), 1000,
+            NameAndSize("fw.bin", "1000") },
+        HeaderCase {
+            "LowByteOfEachCharacter", QString::fromUtf8("\xC6\x92w.bin"), 7, NameAndSize("\x92w.bin", "7") },
+        HeaderCase { "EmptyFile", "fw.bin", 0, NameAndSize("fw.bin", "0") }),
     [](const testing::TestParamInfo<HeaderCase> &info) { return info.param.name; });
 
 struct BlocksCase {
@@ -120,47 +127,48 @@ struct BlocksCase {
     int blocks;
 };
 
-class YmodemBlocks : public YmodemUpload, public testing::WithParamInterface<BlocksCase> {};
+class YmodemBlocks : public YmodemUpload, public testing::WithParamInterface<BlocksCase> { };
 
 TEST_P(YmodemBlocks, FileGoesInZeroFilledBlocksThenEotAndClosingBlock)
 {
     const BlocksCase &c = GetParam();
+    Connect();
     const QByteArray content = Firmware(c.fileSize);
-    EXPECT_EQ(Upload(content).result, true);
+    EXPECT_TRUE(Upload(content));
 
-    QList<QByteArray> expected{link->Frames().value(0)};
-    const QByteArray filled = content + Zeros(c.blocks * qsizetype{1024} - c.fileSize);
+    const QList<QByteArray> frames = Frames(Sent());
+    QList<QByteArray> expected { frames.value(0) };
+    const QByteArray filled = content + Zeros(c.blocks * qsizetype { 1024 } - c.fileSize);
     for (int block = 0; block < c.blocks; ++block)
-        expected << Frame(STX, block + 1, filled.mid(block * qsizetype{1024}, 1024));
+        expected << Frame(STX, block + 1, filled.mid(block * qsizetype { 1024 }, 1024));
     expected << QByteArray(1, EOT) << Frame(STX, 0, Zeros(1024));
-    EXPECT_EQ(link->Frames(), expected);
-    EXPECT_TRUE(link->robot.Finished());
-    EXPECT_EQ(link->robot.ReceivedData(), filled);
+    EXPECT_EQ(frames, expected);
+    EXPECT_TRUE(Receiver([](const YmodemReceiver &robot) { return robot.Finished(); }));
+    EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.ReceivedData(); }), filled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, YmodemBlocks,
-                         testing::Values(BlocksCase{"TwoWholeBlocks", 2048, 2},
-                                         BlocksCase{"ShortBlock", 1000, 1},
-                                         BlocksCase{"OneByteOver", 1025, 2},
-                                         BlocksCase{"Empty", 0, 0}),
-                         [](const testing::TestParamInfo<BlocksCase> &info) { return info.param.name; });
+    testing::Values(BlocksCase { "TwoWholeBlocks", 2048, 2 }, BlocksCase { "ShortBlock", 1000, 1 },
+        BlocksCase { "OneByteOver", 1025, 2 }, BlocksCase { "Empty", 0, 0 }),
+    [](const testing::TestParamInfo<BlocksCase> &info) { return info.param.name; });
 
 TEST_F(YmodemUpload, BlockNumbersWrapAndProgressRisesTo100)
 {
-    const QByteArray content = Firmware(qsizetype{300} * 1024);
-    EXPECT_EQ(Upload(content).result, true);
+    Connect();
+    const QByteArray content = Firmware(qsizetype { 300 } * 1024);
+    EXPECT_TRUE(Upload(content));
 
-    const QList<QByteArray> frames = link->Frames();
+    const QList<QByteArray> frames = Frames(Sent());
     ASSERT_EQ(frames.size(), 1 + 300 + 2);
     for (int block = 1; block <= 300; ++block) {
         const QByteArray &frame = frames[block];
         ASSERT_EQ(static_cast<uint8_t>(frame[1]), block % 256) << "block " << block;
         ASSERT_EQ(static_cast<uint8_t>(frame[2]), 255 - block % 256) << "block " << block;
     }
-    EXPECT_EQ(link->robot.ReceivedData(), content);
+    EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.ReceivedData(); }), content);
 
-    ASSERT_EQ(dialogs->progressDialogs.size(), 1);
-    const FakeDialogs::Progress &progress = *dialogs->progressDialogs.front();
+    ASSERT_EQ(line->dialogs->progressDialogs.size(), 1);
+    const FakeDialogs::Progress &progress = *line->dialogs->progressDialogs.front();
     EXPECT_EQ(progress.title, "Uploading Firmware");
     EXPECT_TRUE(progress.cancelText.isEmpty());
     ASSERT_EQ(progress.percentages.size(), 1 + 300);
@@ -169,116 +177,142 @@ TEST_F(YmodemUpload, BlockNumbersWrapAndProgressRisesTo100)
     EXPECT_TRUE(std::is_sorted(progress.percentages.begin(), progress.percentages.end()));
 }
 
+// A file of three data blocks whose block at `place` (0 the header, 4 the closing block) the robot
+// refuses `refusals` times before it takes it.
 struct RefusalCase {
     const char *name;
-    int block;  // 0 the header, 1 the one data block, 2 the closing block
+    int place;
     int refusals;
     bool result;
 };
 
-class YmodemRefusal : public YmodemUpload, public testing::WithParamInterface<RefusalCase> {};
+class YmodemRefusal : public YmodemUpload, public testing::WithParamInterface<RefusalCase> { };
 
 TEST_P(YmodemRefusal, RefusedBlockIsWrittenAgainUpToTheLimit)
 {
     const RefusalCase &c = GetParam();
-    link->robot.RefuseBlock(c.block, c.refusals);
-    EXPECT_EQ(Upload(Firmware(1000)).result, c.result);
+    Connect(RobotFaults { .RefuseBlock = c.place, .RefuseBlockTimes = c.refusals });
+    const QByteArray image = Firmware(2500);
+    EXPECT_EQ(Upload(image, QStringLiteral("wexa-fw.bin")), c.result);
 
-    const QList<QByteArray> frames = link->Frames();
-    // EOT comes between the data block and the closing block.
-    const QByteArray refused = frames.value(c.block == 2 ? 3 : c.block);
+    const QList<QByteArray> frames = Frames(Sent());
+    // EOT comes between the last data block and the closing block.
+    const QByteArray refused = frames.value(c.place == 4 ? 5 : c.place);
     EXPECT_EQ(frames.count(refused), std::min(c.refusals + 1, 5));
-    EXPECT_EQ(link->robot.Finished(), c.result);
-    if (!c.result) {
+    const bool headerTaken = c.place != 0 || c.result;
+    EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.FileName(); }),
+        headerTaken ? "wexa-fw.bin" : "");
+    EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.Finished(); }), c.result);
+    if (c.result) {
+        EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.ReceivedData(); }),
+            image + Zeros(3 * 1024 - image.size()));
+    } else {
         EXPECT_EQ(frames.back(), refused) << "a refused block ends the upload at once";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, YmodemRefusal,
-                         testing::Values(RefusalCase{"DataBlockTwice", 1, 2, true},
-                                         RefusalCase{"HeaderFourTimes", 0, 4, true},
-                                         RefusalCase{"HeaderFiveTimes", 0, 5, false},
-                                         RefusalCase{"DataBlockFiveTimes", 1, 5, false},
-                                         RefusalCase{"ClosingBlockFourTimes", 2, 4, true},
-                                         RefusalCase{"ClosingBlockFiveTimes", 2, 5, false}),
-                         [](const testing::TestParamInfo<RefusalCase> &info) { return info.param.name; });
+    testing::Values(RefusalCase { "DataBlockTwice", 2, 2, true },
+        RefusalCase { "HeaderFourTimes", 0, 4, true }, RefusalCase { "HeaderFiveTimes", 0, 5, false },
+        RefusalCase { "DataBlockFiveTimes", 2, 5, false },
+        RefusalCase { "ClosingBlockFourTimes", 4, 4, true },
+        RefusalCase { "ClosingBlockFiveTimes", 4, 5, false }),
+    [](const testing::TestParamInfo<RefusalCase> &info) { return info.param.name; });
 
+// What the robot sends before its "C": other bytes where a quiet line calls for "C", or a stale answer
+// still on the line when the upload starts.
 struct LineCase {
     const char *name;
-    QByteArray stale;
-    QByteArray noise;
-    bool neverQuiet;
+    QByteArray otherBytes;
+    bool staleAnswer;
     bool result;
 };
 
-class YmodemLine : public YmodemUpload, public testing::WithParamInterface<LineCase> {};
+class YmodemLine : public YmodemUpload, public testing::WithParamInterface<LineCase> { };
 
 TEST_P(YmodemLine, HeaderStartsOnlyAfterTheRobotsC)
 {
     const LineCase &c = GetParam();
-    link->pending = c.stale;
-    link->noise = c.noise;
-    link->neverQuiet = c.neverQuiet;
-    EXPECT_EQ(Upload(Firmware(1000)).result, c.result);
-    EXPECT_EQ(!link->toRobot.isEmpty(), c.result) << "nothing is sent before the robot is ready";
+    Connect(RobotFaults { .OtherBytesBeforeReady = c.otherBytes },
+        c.staleAnswer ? DataOverhead::WrapDataOverHead(false, MessageType::Sensor_Data) : QByteArray());
+    EXPECT_EQ(Upload(Firmware(1000)), c.result);
+    EXPECT_EQ(!Sent().isEmpty(), c.result) << "nothing is sent before the robot is ready";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, YmodemLine,
-    testing::Values(LineCase{"CAsFifthRead", {}, "abcd", false, true},
-                    LineCase{"NoCInFiveReads", {}, "abcde", false, false},
-                    LineCase{"StaleBytesAreDrained", "\x15\x15\x15\x15\x15\x15\x15\x15", {}, false, true},
-                    LineCase{"RobotThatNeverStopsSendingC", {}, {}, true, true}),
+INSTANTIATE_TEST_SUITE_P(Cases, YmodemLine,
+    testing::Values(LineCase { "CAsFifthRead", "abcd", false, true },
+        LineCase { "NoCInFiveReads", "abcde", false, false },
+        LineCase { "StaleAnswerIsDrained", {}, true, true }),
     [](const testing::TestParamInfo<LineCase> &info) { return info.param.name; });
 
 struct SilenceCase {
     const char *name;
-    int answeredWrites;
+    RobotFaults faults;
     qsizetype bytesSent;
 };
 
-class YmodemSilence : public YmodemUpload, public testing::WithParamInterface<SilenceCase> {};
+class YmodemSilence : public YmodemUpload, public testing::WithParamInterface<SilenceCase> { };
 
 TEST_P(YmodemSilence, SilentRobotFailsTheUpload)
 {
     const SilenceCase &c = GetParam();
-    link->answeredWrites = c.answeredWrites;
-    const Outcome outcome = Upload(Firmware(2048));
-    EXPECT_FALSE(outcome.result.has_value());
-    EXPECT_EQ(outcome.error, "Device is not responding");
-    EXPECT_EQ(link->toRobot.size(), c.bytesSent);
-    EXPECT_TRUE(dialogs->toasts().isEmpty()) << "the caller reports it";
+    Connect(c.faults);
+    EXPECT_THAT([this] { Upload(Firmware(2048)); },
+        ThrowsMessage<std::runtime_error>(StrEq("Device is not responding")));
+    EXPECT_EQ(Sent().size(), c.bytesSent);
+    EXPECT_TRUE(line->dialogs->toasts().isEmpty()) << "the caller reports it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, YmodemSilence,
-                         testing::Values(SilenceCase{"FromTheStart", 0, 0},
-                                         SilenceCase{"AfterTheHeader", 1, 133 + 1029}),
-                         [](const testing::TestParamInfo<SilenceCase> &info) { return info.param.name; });
+    testing::Values(SilenceCase { "FromTheStart", RobotFaults { .Silent = true }, 0 },
+        SilenceCase { "FromTheFirstDataBlock", RobotFaults { .SilentFromBlock = 1 }, 133 + 1029 }),
+    [](const testing::TestParamInfo<SilenceCase> &info) { return info.param.name; });
 
 TEST_F(YmodemUpload, FileNameThatFillsTheHeaderExactlyIsSent)
 {
     // 122 name bytes, NUL, the four digits of 1000 and NUL fill the 128 bytes.
+    Connect();
     const QString name = QString(122, QLatin1Char('n'));
-    EXPECT_EQ(Upload(Firmware(1000), name).result, true);
-    EXPECT_EQ(link->robot.FileName(), name);
+    EXPECT_TRUE(Upload(Firmware(1000), name));
+    EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.FileName(); }), name);
 }
 
 TEST_F(YmodemUpload, FileNameTooLongForTheHeaderFailsBeforeAnythingIsSent)
 {
-    const Outcome outcome = Upload(Firmware(1000), QString(123, QLatin1Char('n')));
-    EXPECT_FALSE(outcome.result.has_value());
-    EXPECT_NE(outcome.error.find("too long"), std::string::npos) << outcome.error;
-    EXPECT_TRUE(link->toRobot.isEmpty());
-    EXPECT_TRUE(dialogs->progressDialogs.isEmpty());
+    Connect();
+    EXPECT_THAT([this] { Upload(Firmware(1000), QString(123, QLatin1Char('n'))); },
+        ThrowsMessage<std::length_error>(HasSubstr("is too long for the firmware upload")));
+    EXPECT_TRUE(Sent().isEmpty());
+    EXPECT_TRUE(line->dialogs->progressDialogs.isEmpty());
 }
 
 TEST_F(YmodemUpload, UnreadableFileFailsTheUpload)
 {
-    file.setData(Firmware(1000));  // never opened
-    const Outcome outcome = RunToEnd(Ymodem().UploadFile(file, QStringLiteral("fw.bin")));
-    EXPECT_NE(outcome.error.find("could not be read"), std::string::npos) << outcome.error;
-    ASSERT_EQ(dialogs->progressDialogs.size(), 1);
-    EXPECT_FALSE(dialogs->progressDialogs.front()->open);
+    Connect();
+    file.setData(Firmware(1000)); // never opened
+    EXPECT_THAT([this] { Await(Ymodem().UploadFile(file, QStringLiteral("fw.bin"))); },
+        ThrowsMessage<std::runtime_error>(HasSubstr("could not be read")));
+    ASSERT_EQ(line->dialogs->progressDialogs.size(), 1);
+    EXPECT_FALSE(line->dialogs->progressDialogs.front()->open);
 }
 
-}  // namespace
+TEST(YmodemDrain, RobotThatNeverFallsQuietCannotHoldTheDrainForEver)
+{
+    const ScaledTime shortened(0.001);
+    const auto link = std::make_shared<ReceiverLink>();
+    link->neverQuiet = true;
+    ServiceRegistry::Register<IBluetooth>(link);
+    ServiceRegistry::Register<IDialogs>(std::make_shared<FakeDialogs>());
+    const auto unregister = qScopeGuard([] {
+        ServiceRegistry::Unregister<IBluetooth>();
+        ServiceRegistry::Unregister<IDialogs>();
+    });
+    GlobalValues::MaxRetries = 5;
+    QBuffer file;
+    file.setData(Firmware(1000));
+    file.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(Await(Ymodem().UploadFile(file, QStringLiteral("fw.bin"))));
+    EXPECT_TRUE(link->robot.Finished());
+}
+
+} // namespace

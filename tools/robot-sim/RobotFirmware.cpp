@@ -88,6 +88,7 @@ void RobotFirmware::Receive(QByteArrayView bytes, Clock::time_point now)
     if (bytes.isEmpty())
         return;
     lastActivity = now;
+    receivedBytes += bytes;
     if (receiver) {
         send(receiver->Feed(bytes), now);
         return;
@@ -221,6 +222,8 @@ void RobotFirmware::enterFirmwareUpdateMode(Clock::time_point now)
     receiver.emplace();
     if (options.Faults.RefuseBlock >= 0)
         receiver->RefuseBlock(options.Faults.RefuseBlock, options.Faults.RefuseBlockTimes);
+    if (options.Faults.SilentFromBlock >= 0)
+        receiver->FallSilentAt(options.Faults.SilentFromBlock);
     send(receiver->Poll(), now);
     lastActivity = now;
 }
@@ -247,9 +250,18 @@ QByteArray RobotFirmware::DueOutput(qsizetype max, Clock::time_point now) const
 void RobotFirmware::Tick(Clock::time_point now)
 {
     if (receiver && output.empty() && now >= quietUntil()) {
-        send(receiver->Poll(), now);
+        send(readiness(), now);
         lastActivity = now;
     }
+}
+
+QByteArray RobotFirmware::readiness()
+{
+    const QByteArray ready = receiver->Poll();
+    const QByteArray &others = options.Faults.OtherBytesBeforeReady;
+    if (ready.isEmpty() || otherBytesSent == others.size())
+        return ready;
+    return others.mid(otherBytesSent++, 1);
 }
 
 RobotFirmware::Clock::time_point RobotFirmware::quietUntil() const

@@ -46,6 +46,10 @@ public:
     bool IsStreaming() const;
     bool InFirmwareUpdateMode() const { return receiver.has_value(); }
     const std::optional<YmodemReceiver> &Receiver() const { return receiver; }
+    // Every byte that arrived, in order.
+    const QByteArray &ReceivedBytes() const { return receivedBytes; }
+    // Output is waiting to leave, due or not.
+    bool HasPendingOutput() const { return !output.empty(); }
 
 private:
     struct Transmission {
@@ -60,6 +64,8 @@ private:
     void answer(uint8_t typeByte, const QByteArray &request, QByteArrayView payload, Clock::time_point now);
     void stopStream();
     void enterFirmwareUpdateMode(Clock::time_point now);
+    // What a quiet line in firmware-update mode gets: "C", or the next other byte before it.
+    QByteArray readiness();
     void send(QByteArray bytes, Clock::time_point due, bool logStream = false);
     Clock::time_point quietUntil() const;
 
@@ -67,10 +73,12 @@ private:
     SensorLog log;
     Payloads::Read::OperatingConfig operatingConfig;
     std::optional<YmodemReceiver> receiver;
+    qsizetype otherBytesSent = 0;
     // The last byte in or out; a quiet line in firmware-update mode is counted from it.
     Clock::time_point lastActivity;
 
     QByteArray input;
+    QByteArray receivedBytes;
     QList<QByteArray> receivedPackets;
     QByteArray repeatedRequest;
     int repeats = 0;

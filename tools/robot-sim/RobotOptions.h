@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <cstdint>
 
@@ -23,6 +24,12 @@ struct RobotFaults {
     // block, ...; -1 none) is refused this many times before it is accepted.
     int RefuseBlock = -1;
     int RefuseBlockTimes = 0;
+    // In firmware-update mode, the robot stops answering when the block at this place of the transfer
+    // arrives (counted as for RefuseBlock; -1: never).
+    int SilentFromBlock = -1;
+    // In firmware-update mode, these bytes go out one at a time in place of the "C"s that a quiet line
+    // calls for, as a boot banner or line noise would; the "C" on entering the mode goes out as ever.
+    QByteArray OtherBytesBeforeReady {};
     // The log stream breaks off after this many bytes (-1: it never does).
     qsizetype CutStreamAtByte = -1;
 };

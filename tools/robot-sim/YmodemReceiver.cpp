@@ -9,7 +9,7 @@ namespace {
 
 constexpr qsizetype HeaderDataSize = 128;
 constexpr qsizetype BlockDataSize = 1024;
-constexpr qsizetype FrameOverhead = 5;  // start byte, number, complement, two CRC bytes
+constexpr qsizetype FrameOverhead = 5; // start byte, number, complement, two CRC bytes
 
 qsizetype FrameLength(char start)
 {
@@ -20,7 +20,10 @@ qsizetype FrameLength(char start)
     return 0;
 }
 
-QByteArrayView DataOf(QByteArrayView block) { return block.sliced(3, block.size() - FrameOverhead); }
+QByteArrayView DataOf(QByteArrayView block)
+{
+    return block.sliced(3, block.size() - FrameOverhead);
+}
 
 bool AllZero(QByteArrayView bytes)
 {
@@ -46,23 +49,23 @@ std::optional<Header> ParseHeader(QByteArrayView bytes)
     const qint64 size = digits.toByteArray().toLongLong(&fits);
     if (digits.isEmpty() || !onlyDigits || !fits)
         return std::nullopt;
-    return Header{QString::fromLatin1(bytes.first(nameEnd)), size};
+    return Header { QString::fromLatin1(bytes.first(nameEnd)), size };
 }
 
-}  // namespace
+} // namespace
 
 QByteArray YmodemReceiver::Poll() const
 {
-    return phase == Phase::Header ? QByteArray(1, Ready) : QByteArray();
+    return phase == Phase::Header && !silent ? QByteArray(1, Ready) : QByteArray();
 }
 
 QByteArray YmodemReceiver::Feed(QByteArrayView bytes)
 {
-    if (phase == Phase::Finished)
+    if (phase == Phase::Finished || silent)
         return {};
     pending += bytes;
     QByteArray answers;
-    while (!pending.isEmpty() && phase != Phase::Finished) {
+    while (!pending.isEmpty() && phase != Phase::Finished && !silent) {
         const char start = pending.front();
         if (start == YmodemByte::EOT && phase == Phase::Data) {
             pending.remove(0, 1);
@@ -82,17 +85,29 @@ QByteArray YmodemReceiver::Feed(QByteArrayView bytes)
     return answers;
 }
 
-void YmodemReceiver::RefuseBlock(int index, int times) { refusals[index] = times; }
+void YmodemReceiver::RefuseBlock(int index, int times)
+{
+    refusals[index] = times;
+}
+
+void YmodemReceiver::FallSilentAt(int index)
+{
+    silentAt = index;
+}
 
 QByteArray YmodemReceiver::Answer(QByteArrayView block)
 {
+    if (Place() == silentAt) {
+        silent = true;
+        return {};
+    }
     const QByteArrayView blockData = DataOf(block);
     const std::optional<Header> header = phase == Phase::Header ? ParseHeader(blockData) : std::nullopt;
     const bool intact = IsFramedAsExpected(block) && (phase != Phase::Header || header)
-                        && (phase != Phase::Closing || AllZero(blockData));
+        && (phase != Phase::Closing || AllZero(blockData));
     if (!intact)
         return QByteArray(1, NAK);
-    const auto refusal = refusals.find(phase == Phase::Header ? 0 : dataBlocks + 1);
+    const auto refusal = refusals.find(Place());
     if (refusal != refusals.end() && *refusal > 0) {
         --*refusal;
         return QByteArray(1, NAK);
@@ -123,5 +138,5 @@ bool YmodemReceiver::IsFramedAsExpected(QByteArrayView block) const
     const uint16_t crc = Crc16Ccitt(InitialCrcValue::Zeros).ComputeChecksum(DataOf(block));
     const auto byteAt = [&block](qsizetype at) { return static_cast<uint8_t>(block[at]); };
     return block.front() == start && byteAt(1) == number && byteAt(2) == 255 - number
-           && byteAt(block.size() - 2) == (crc & 0xFF) && byteAt(block.size() - 1) == (crc >> 8);
+        && byteAt(block.size() - 2) == (crc & 0xFF) && byteAt(block.size() - 1) == (crc >> 8);
 }

@@ -21,7 +21,7 @@ public:
     static constexpr char NAK = 0x15;
     static constexpr char Ready = YmodemByte::Ready;
 
-    // "C" while the header has not come; nothing after it.
+    // "C" while the header has not come; nothing after it, or once silent.
     QByteArray Poll() const;
     // Takes bytes in pieces of any size and returns the answer to every block they complete. Bytes
     // where a block should start are line noise and ignored, and so is everything after the transfer.
@@ -29,6 +29,9 @@ public:
     // Refuses the block at this place of the transfer (0 the header, 1 the first data block, and so
     // on; the closing block follows the last data block) the next `times` times it arrives intact.
     void RefuseBlock(int index, int times);
+    // Answers nothing, and says nothing, from the moment the block at this place of the transfer
+    // (counted as for RefuseBlock) arrives.
+    void FallSilentAt(int index);
 
     // The closing block was acknowledged.
     bool Finished() const { return phase == Phase::Finished; }
@@ -41,12 +44,16 @@ private:
     enum class Phase { Header, Data, Closing, Finished };
 
     QByteArray Answer(QByteArrayView block);
+    // The place in the transfer of the block this phase waits for.
+    int Place() const { return phase == Phase::Header ? 0 : dataBlocks + 1; }
     // Start byte, number, complement and CRC are those of the block this phase waits for.
     bool IsFramedAsExpected(QByteArrayView block) const;
 
     Phase phase = Phase::Header;
     QByteArray pending;
     QMap<int, int> refusals;
+    int silentAt = -1;
+    bool silent = false;
     int dataBlocks = 0;
     QString fileName;
     qint64 declaredSize = 0;

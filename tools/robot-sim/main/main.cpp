@@ -54,6 +54,8 @@ RobotOptions optionsFrom(const QCommandLineParser &parser)
         faults.RefuseBlock = refuse[0];
         faults.RefuseBlockTimes = refuse[1];
     }
+    faults.SilentFromBlock = number(parser, "silent-from-block");
+    faults.OtherBytesBeforeReady = parser.value("bytes-before-ready").toLatin1();
     const QList<int> split = numberList(parser.value("split-answers"));
     if (split.size() == 2) {
         faults.SplitAnswerAfterBytes = split[0];
@@ -98,6 +100,13 @@ int main(int argc, char **argv)
             "BYTES,MS" },
         { "refuse-block", "In firmware-update mode, refuse block INDEX (0 the header) TIMES times.",
             "INDEX,TIMES" },
+        { "silent-from-block",
+            "In firmware-update mode, stop answering at block INDEX (0 the header; -1: never).", "INDEX",
+            "-1" },
+        { "bytes-before-ready",
+            "In firmware-update mode, send these bytes one at a time where a quiet line calls for 'C', "
+            "before it.",
+            "TEXT" },
     });
     parser.process(app);
 
