@@ -2,16 +2,14 @@
 // the line rate the simulated robot sends it at, at 115200 and 921600 baud (8N1). Only the streaming
 // phase counts: from the first chunk to the last. Goal: at least 0.99.
 
+#include "LinkBenchmark.h"
 #include "link/BluetoothCommunication.h"
 #include "link/DataOverhead.h"
 #include "link/DeviceCommands.h"
 #include "link/GlobalValues.h"
-#include "link/IDialogs.h"
-#include "link/ServiceRegistry.h"
 #include "link/platform/BluetoothLinux.h"
 #include "robot-sim/SimulatedRobot.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -47,40 +45,6 @@ private:
     qint64 lastArrival = 0;
 };
 
-// No one watches the benchmark: dialogs answer nothing and show nothing.
-class UnattendedDialogs : public IDialogs {
-    struct Progress : ProgressDialog {
-        void SetPercentage(int value) override { percentage = value; }
-        int Percentage() const override { return percentage; }
-        int percentage = 0;
-    };
-
-public:
-    QCoro::Task<void> DisplayAlert(const QString &, const QString &, const QString &) override { co_return; }
-    QCoro::Task<bool> DisplayConfirm(
-        const QString &, const QString &, const QString &, const QString &) override
-    {
-        co_return false;
-    }
-    QCoro::Task<std::optional<QString>> DisplayPrompt(
-        const QString &, const QString &, const QString &, const QString &, const QString &, bool) override
-    {
-        co_return std::nullopt;
-    }
-    QCoro::Task<QString> DisplayActionSheet(
-        const QString &, const QString &cancel, const QString &, const QStringList &) override
-    {
-        co_return cancel;
-    }
-    std::unique_ptr<BusyDialog> ShowBusy(const QString &) override { return std::make_unique<BusyDialog>(); }
-    std::unique_ptr<ProgressDialog> ShowProgress(
-        const QString &, const QString &, std::function<void()>) override
-    {
-        return std::make_unique<Progress>();
-    }
-    void ShowToast(const QString &, const ToastStyle &) override { }
-};
-
 void DownloadEfficiency(benchmark::State &state)
 {
     const int baud = static_cast<int>(state.range(0));
@@ -91,8 +55,7 @@ void DownloadEfficiency(benchmark::State &state)
     SimulatedRobot robot(options);
     auto link = std::make_shared<TimedLink>();
     link->OpenSerialPort(robot.PortPath());
-    ServiceRegistry::Register<IBluetooth>(link);
-    ServiceRegistry::Register<IDialogs>(std::make_shared<UnattendedDialogs>());
+    const RegisteredLink registered(link);
     GlobalValues::MaxRetries = 1;
 
     qsizetype downloaded = 0;
@@ -109,8 +72,6 @@ void DownloadEfficiency(benchmark::State &state)
     std::printf("download efficiency at %d baud: %.4f (%lld of %lld bytes, goal 0.99)\n", baud, efficiency,
         static_cast<long long>(downloaded),
         static_cast<long long>(robot.WithFirmware([](RobotFirmware &f) { return f.Log().Stream().size(); })));
-    ServiceRegistry::Unregister<IBluetooth>();
-    ServiceRegistry::Unregister<IDialogs>();
 }
 
 BENCHMARK(DownloadEfficiency)
@@ -124,9 +85,5 @@ BENCHMARK(DownloadEfficiency)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

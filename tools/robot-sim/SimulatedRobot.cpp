@@ -11,13 +11,15 @@ namespace {
 
 // The most a single write hands the terminal.
 constexpr qsizetype MaxWrite = 4096;
-// A paced line is topped up at most this often, so a fast line costs no wake-up per byte.
+// A paced line is topped up, and its arrivals handed over, at most this often, so a fast line costs no
+// wake-up per byte.
 constexpr auto PacingGranularity = std::chrono::milliseconds(1);
 
 } // namespace
 
 SimulatedRobot::SimulatedRobot(RobotOptions options)
     : pacer(options.BytesPerSecond)
+    , incoming(options.BytesPerSecond)
     , firmware(std::move(options))
     , stopSignal(eventfd(0, EFD_CLOEXEC))
 {
@@ -42,15 +44,30 @@ void SimulatedRobot::run()
 SimulatedRobot::Wait SimulatedRobot::pump(Clock::time_point now)
 {
     const std::lock_guard lock(firmwareLock);
+    if (const QByteArray arrived = incoming.TakeArrived(now); !arrived.isEmpty())
+        firmware.Receive(arrived, now);
+    Wait wait = sendOutput(now);
+    if (const auto look = incoming.NextLook(now, PacingGranularity);
+        look && (!wait.until || *look < *wait.until))
+        wait.until = look;
+    return wait;
+}
+
+SimulatedRobot::Wait SimulatedRobot::sendOutput(Clock::time_point now)
+{
     firmware.Tick(now);
     const std::optional<Clock::time_point> due = firmware.NextOutputDue();
     if (!due || *due > now) {
         lineIdle = true;
         return { due, false };
     }
-    const qsizetype allowance = pacer.Allowance(now, std::exchange(lineIdle, false));
+    const bool startsRun = std::exchange(lineIdle, false);
+    if (startsRun)
+        pacer.StartRun(now);
+    const qsizetype allowance = pacer.Allowance(now);
+    // The first byte of a run is awaited exactly, as an acknowledgement would be; the rest in batches.
     if (allowance == 0)
-        return { std::max(pacer.NextSlot(), now + PacingGranularity), false };
+        return { startsRun ? pacer.NextSlot() : std::max(pacer.NextSlot(), now + PacingGranularity), false };
     const QByteArray bytes = firmware.DueOutput(std::min(allowance, MaxWrite), now);
     const qsizetype written = terminal.Write(bytes);
     firmware.ConsumeOutput(written, now);
@@ -77,10 +94,7 @@ bool SimulatedRobot::waitFor(const Wait &wait)
         throw std::system_error(errno, std::generic_category(), "ppoll");
     if (watched[1].revents & POLLIN)
         return false;
-    if (watched[0].revents & POLLIN) {
-        const QByteArray received = terminal.ReadAvailable();
-        const std::lock_guard lock(firmwareLock);
-        firmware.Receive(received, Clock::now());
-    }
+    if (watched[0].revents & POLLIN)
+        incoming.Carry(terminal.ReadAvailable(), Clock::now());
     return true;
 }

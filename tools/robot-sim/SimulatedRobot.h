@@ -1,5 +1,6 @@
 #pragma once
 
+#include "robot-sim/IncomingLine.h"
 #include "robot-sim/LinePacer.h"
 #include "robot-sim/PseudoTerminal.h"
 #include "robot-sim/RobotFirmware.h"
@@ -11,8 +12,8 @@
 #include <thread>
 
 // A simulated WEXA robot on the master side of its own pseudo-terminal. It runs on a thread of its
-// own, so it answers whatever the application's event loop is doing; its output leaves at the line
-// rate of its options.
+// own, so it answers whatever the application's event loop is doing. The line rate of its options holds
+// both ways: its output leaves at that rate, and what the application writes reaches it at that rate.
 class SimulatedRobot {
 public:
     explicit SimulatedRobot(RobotOptions options);
@@ -39,13 +40,15 @@ private:
     };
 
     void run();
-    // Sends what may leave now and tells what to wait for next.
+    // Hands the firmware what has arrived, sends what may leave now and tells what to wait for next.
     Wait pump(Clock::time_point now);
+    Wait sendOutput(Clock::time_point now);
     // False once the robot is asked to stop.
     bool waitFor(const Wait &wait);
 
     PseudoTerminal terminal;
-    LinePacer pacer;
+    LinePacer pacer; // of the robot's output
+    IncomingLine incoming;
     RobotFirmware firmware;
     std::mutex firmwareLock;
     bool lineIdle = true;
