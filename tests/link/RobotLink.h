@@ -57,13 +57,16 @@ struct RobotLink {
         });
     }
 
+    static QByteArray BootloaderCommand()
+    {
+        return DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::Bootloader);
+    }
+
     // Sends the bootloader command after `before` and waits until the robot has entered firmware-update
     // mode and said so; false when it did not.
     bool EnterFirmwareUpdateMode(const QByteArray &before = {})
     {
-        const QByteArray command
-            = DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::Bootloader);
-        return SendAndSettle(before + command)
+        return SendAndSettle(before + BootloaderCommand())
             && robot.WithFirmware([](RobotFirmware &firmware) { return firmware.InFirmwareUpdateMode(); });
     }
 };

@@ -40,7 +40,7 @@ protected:
         options.Faults = faults;
         line.emplace(options);
         if (faults.Silent)
-            ASSERT_TRUE(line->SendAndSettle(before + BootloaderCommand()));
+            ASSERT_TRUE(line->SendAndSettle(before + RobotLink::BootloaderCommand()));
         else
             ASSERT_TRUE(line->EnterFirmwareUpdateMode(before));
         uploadStart = line->ReceivedBytes().size();
@@ -66,11 +66,6 @@ protected:
     {
         return line->robot.WithFirmware(
             [&read](RobotFirmware &firmware) { return read(*firmware.Receiver()); });
-    }
-
-    static QByteArray BootloaderCommand()
-    {
-        return DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::Bootloader);
     }
 
     const ScaledTime shortened { TimeScale };
@@ -296,6 +291,7 @@ TEST_F(YmodemUpload, UnreadableFileFailsTheUpload)
     EXPECT_FALSE(line->dialogs->progressDialogs.front()->open);
 }
 
+// In process: only the double's robot is never quiet without its "C"s piling up (see ReceiverLink).
 TEST(YmodemDrain, RobotThatNeverFallsQuietCannotHoldTheDrainForEver)
 {
     const ScaledTime shortened(0.001);
