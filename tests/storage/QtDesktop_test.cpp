@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using StorageTest::Await;
 
 namespace {
 
