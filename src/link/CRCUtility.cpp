@@ -1,5 +1,6 @@
 #include "link/CRCUtility.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +12,8 @@ namespace {
 // instead of a chain of one lookup per byte. A block of up to 32 bytes takes one fold: every log
 // record is checked in one.
 constexpr size_t BlockSize = 32;
+// A word read from memory must hold its first byte lowest.
+static_assert(std::endian::native == std::endian::little, "the CRC folds words of little-endian bytes");
 
 constexpr std::array<std::array<uint8_t, 256>, BlockSize> makeSlices()
 {

@@ -5,6 +5,7 @@
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
 #include "link/IDialogs.h"
+#include "link/ReceiveDrain.h"
 #include "link/ServiceRegistry.h"
 
 #include <QIODevice>
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr int DrainReadMilliseconds = 1000;
-// A robot that keeps talking would hold the drain for ever; after this the wait for "C" sorts it out.
-constexpr int DrainLimitMilliseconds = 5000;
 constexpr int AwaitedByteMilliseconds = 5000;
 constexpr int PauseMilliseconds = 1000;
 constexpr qsizetype HeaderSize = 128;
@@ -39,17 +37,6 @@ QCoro::Task<void> Pause(int milliseconds)
     const CancellationTokenSource timer(milliseconds);
     const CancellationToken token = timer.Token();
     co_await qCoro(token.Notifier(), &Cancellation::State::cancelled);
-}
-
-// Reads single bytes until the line is quiet, so that stale bytes do not pass for answers.
-QCoro::Task<void> Drain()
-{
-    const CancellationTokenSource limit(DrainLimitMilliseconds);
-    while (!limit.IsCancellationRequested()) {
-        const QByteArray stale = co_await ReadByte(DrainReadMilliseconds);
-        if (stale.isEmpty())
-            break;
-    }
 }
 
 // Waits for the robot's "C", reading on with Retries as it stands; false when only other bytes came
@@ -141,7 +128,9 @@ QCoro::Task<bool> Ymodem::UploadFile(QIODevice &fileStream, QString fileName)
         = ServiceRegistry::Get<IDialogs>().ShowProgress(QStringLiteral("Uploading Firmware"), QString(), {});
     progress->SetPercentage(0);
 
-    co_await Drain();
+    // Stale bytes must not pass for answers. A robot that keeps talking ends the drain at its bound,
+    // and the wait for "C" sorts it out.
+    co_await ReceiveDrain::Drain();
     if (!co_await WaitForReady(true))
         co_return false;
     Retries = 0;

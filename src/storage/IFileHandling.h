@@ -51,6 +51,8 @@ public:
         = 0;
     virtual QCoro::Task<LogHeader> ReadLogHeader(QString SelectedFilePath) = 0;
     virtual QString GetDownloadsPath() = 0;
+    // False when the user cancelled the save dialog. A copy that could not be written goes to the
+    // application log and fails the task.
     virtual QCoro::Task<bool> SaveApplicationLogs(
         QString LogData, QString AllowedFileType, QString SuggestedFileName)
         = 0;

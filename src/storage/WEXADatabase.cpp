@@ -109,6 +109,7 @@ QCoro::Task<void> WEXADatabase::InitializeAsync()
     const QFuture<void> creation = RunInBackground(worker, [this] {
         try {
             ConfigurationTable::Create(Database());
+            initialized = true;
         } catch (const DatabaseError &error) {
             unusable = DatabaseError(QStringLiteral("The configuration database %1 cannot be used: %2")
                                          .arg(path, QString::fromStdString(error.what())),
@@ -116,8 +117,9 @@ QCoro::Task<void> WEXADatabase::InitializeAsync()
             throw *unusable;
         }
     });
+    // Nobody waits for this task, so the database may be gone by the time it resumes: nothing after
+    // this wait may touch it.
     co_await creation;
-    initialized = true;
 }
 
 QCoro::Task<QList<DatabaseOperatingConfig>> WEXADatabase::GetConfigsAsync()

@@ -1,6 +1,6 @@
 #include "link/CRCUtility.h"
 #include "link/DataOverhead.h"
-#include "link/PacketBuilding.h"
+#include "robot-sim/RobotPacket.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -108,7 +108,7 @@ TEST(DataOverhead, FieldThatDoesNotFitIsAnOverflow)
 
 TEST(DataOverhead, AnswersThatDoNotDecodeAreNull)
 {
-    const QByteArray valid = AnswerPacket(0x00, deviceConfigPayload());
+    const QByteArray valid = RobotPacket::Frame(0x00, 0, deviceConfigPayload());
     QByteArray badCrc = valid;
     badCrc.back() = char(badCrc.back() ^ 0x01);
     const struct {
@@ -121,12 +121,12 @@ TEST(DataOverhead, AnswersThatDoNotDecodeAreNull)
         { "four bytes from the start byte", hex("00 AA 00 10 05") },
         { "one byte too many", valid + hex("00") },
         { "bad CRC", badCrc },
-        { "type 7", AnswerPacket(0x0E, deviceConfigPayload()) },
-        { "type 7 written", AnswerPacket(0x0F, {}) },
-        { "type 127", AnswerPacket(0xFE, deviceConfigPayload()) },
-        { "diagnostics", AnswerPacket(0x06, deviceConfigPayload()) },
-        { "operating-configuration write", AnswerPacket(0x03, QByteArray(33, '\0')) },
-        { "sensor-data write", AnswerPacket(0x05, QByteArray(53, '\0')) },
+        { "type 7", RobotPacket::Frame(0x0E, 0, deviceConfigPayload()) },
+        { "type 7 written", RobotPacket::Frame(0x0F, 0, {}) },
+        { "type 127", RobotPacket::Frame(0xFE, 0, deviceConfigPayload()) },
+        { "diagnostics", RobotPacket::Frame(0x06, 0, deviceConfigPayload()) },
+        { "operating-configuration write", RobotPacket::Frame(0x03, 0, QByteArray(33, '\0')) },
+        { "sensor-data write", RobotPacket::Frame(0x05, 0, QByteArray(53, '\0')) },
     };
     for (const auto &c : cases)
         EXPECT_TRUE(std::holds_alternative<std::monostate>(DataOverhead::UnWrapDataOverHead(c.input)))
@@ -135,7 +135,7 @@ TEST(DataOverhead, AnswersThatDoNotDecodeAreNull)
 
 TEST(DataOverhead, AnswersDecodeToTheirRecord)
 {
-    const QByteArray deviceConfig = AnswerPacket(0x00, deviceConfigPayload(), 9);
+    const QByteArray deviceConfig = RobotPacket::Frame(0x00, 9, deviceConfigPayload());
     const struct {
         const char *name;
         QByteArray input;
@@ -143,9 +143,9 @@ TEST(DataOverhead, AnswersDecodeToTheirRecord)
     } cases[] = {
         { "device configuration, any sequence", deviceConfig, 1 },
         { "after stray bytes", hex("00 13 FF") + deviceConfig, 1 },
-        { "operating configuration", AnswerPacket(0x02, QByteArray(33, '\0')), 2 },
-        { "sensor data", AnswerPacket(0x04, QByteArray(53, '\0')), 3 },
-        { "echoed command", AnswerPacket(0x01, QByteArray(16, '\0')), 4 },
+        { "operating configuration", RobotPacket::Frame(0x02, 0, QByteArray(33, '\0')), 2 },
+        { "sensor data", RobotPacket::Frame(0x04, 0, QByteArray(53, '\0')), 3 },
+        { "echoed command", RobotPacket::Frame(0x01, 0, QByteArray(16, '\0')), 4 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(DataOverhead::UnWrapDataOverHead(c.input).index(), c.kind) << c.name;
@@ -158,11 +158,11 @@ TEST(DataOverhead, AnswersDecodeToTheirRecord)
 // finds the payload too short.
 TEST(DataOverhead, ShortPayloadWithValidCrcIsAnIndexError)
 {
-    QByteArray packet = AnswerPacket(0x00, QByteArray(5, '\0'));
+    QByteArray packet = RobotPacket::Frame(0x00, 0, QByteArray(5, '\0'));
     packet[3] = 29;
     packet.back() = char(CRCUtility::ComputeChecksum(packet.chopped(1)));
     EXPECT_THROW(DataOverhead::UnWrapDataOverHead(packet), std::out_of_range);
-    EXPECT_THROW(DataOverhead::UnWrapDataOverHead(AnswerPacket(0x00, {})), std::out_of_range);
+    EXPECT_THROW(DataOverhead::UnWrapDataOverHead(RobotPacket::Frame(0x00, 0, {})), std::out_of_range);
 }
 
 TEST(DataOverhead, EchoedCommandRoundTrips)

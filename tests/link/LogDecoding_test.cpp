@@ -1,5 +1,5 @@
 #include "link/DataOverhead.h"
-#include "link/PacketBuilding.h"
+#include "robot-sim/RobotPacket.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
@@ -50,7 +50,8 @@ QByteArray logStream(qsizetype recordLength, const std::vector<uint16_t> &batter
 {
     QByteArray stream;
     for (size_t clock = 0; clock < batteries.size(); ++clock)
-        stream += AnswerPacket(DownloadType, logRecord(recordLength, int32_t(clock), batteries[clock]));
+        stream
+            += RobotPacket::Frame(DownloadType, 0, logRecord(recordLength, int32_t(clock), batteries[clock]));
     return stream + char(0xAA);
 }
 
@@ -134,7 +135,7 @@ struct ExactBytes {
 
 TEST(LogDecoding, StreamsWithoutTwoStartBytesDecodeToNothing)
 {
-    const QByteArray packet = AnswerPacket(DownloadType, logRecord(24, 1, 100));
+    const QByteArray packet = RobotPacket::Frame(DownloadType, 0, logRecord(24, 1, 100));
     const QByteArray streams[] = { {}, QByteArray::fromHex("01 02 03"), QByteArray::fromHex("AA"), packet };
     for (const QByteArray &stream : streams) {
         ASSERT_LE(stream.count(char(0xAA)), 1);
@@ -147,7 +148,7 @@ TEST(LogDecoding, PacketAtTheLastStartByteIsNotTaken)
 {
     QByteArray stream;
     for (int clock = 0; clock < 3; ++clock)
-        stream += AnswerPacket(DownloadType, logRecord(26, clock, 100));
+        stream += RobotPacket::Frame(DownloadType, 0, logRecord(26, clock, 100));
     stream += char(0x01);
     ASSERT_EQ(stream.count(char(0xAA)), 3);
     const std::vector<Entry> expected { { 0, 0, 100 }, { 1, 1, 100 } };
@@ -216,7 +217,7 @@ TEST(LogDecoding, BadPacketsAreSkippedAndCounted)
     for (const auto &c : cases) {
         QByteArray stream;
         for (int i = 0; i < c.good + c.bad; ++i) {
-            QByteArray packet = AnswerPacket(DownloadType, logRecord(24, i, 100));
+            QByteArray packet = RobotPacket::Frame(DownloadType, 0, logRecord(24, i, 100));
             if (i % 2 == 1 && i / 2 < c.bad)
                 packet.back() = char(~packet.back());
             stream += packet;
@@ -238,10 +239,10 @@ TEST(LogDecoding, BadPacketsAreSkippedAndCounted)
 
 TEST(LogDecoding, BytesBetweenPacketsAndPacketsOfAnotherLengthAreSkipped)
 {
-    QByteArray stream = AnswerPacket(DownloadType, logRecord(24, 0, 100));
+    QByteArray stream = RobotPacket::Frame(DownloadType, 0, logRecord(24, 0, 100));
     stream += QByteArray::fromHex("01 AA 03");
-    stream += AnswerPacket(DownloadType, logRecord(26, 1, 100)); // 31 bytes: not this layout
-    stream += AnswerPacket(DownloadType, logRecord(24, 2, 100)) + char(0xAA);
+    stream += RobotPacket::Frame(DownloadType, 0, logRecord(26, 1, 100)); // 31 bytes: not this layout
+    stream += RobotPacket::Frame(DownloadType, 0, logRecord(24, 2, 100)) + char(0xAA);
     DataOverhead decoder;
     const std::vector<Entry> expected { { 0, 0, 100 }, { 2, 1, 100 } };
     EXPECT_EQ(entries(decoder.UnWrapLogData2(stream)), expected);
@@ -250,12 +251,12 @@ TEST(LogDecoding, BytesBetweenPacketsAndPacketsOfAnotherLengthAreSkipped)
 
 TEST(LogDecoding, CandidatesRunningPastTheEndAreSkipped)
 {
-    const QByteArray truncated = AnswerPacket(DownloadType, logRecord(24, 0, 100)).first(20);
+    const QByteArray truncated = RobotPacket::Frame(DownloadType, 0, logRecord(24, 0, 100)).first(20);
     const QByteArray streams[] = {
         QByteArray::fromHex("AA 0A AA"),
         QByteArray::fromHex("AA AA"),
         truncated + char(0xAA),
-        AnswerPacket(DownloadType, logRecord(24, 0, 100)).first(27) + char(0xAA),
+        RobotPacket::Frame(DownloadType, 0, logRecord(24, 0, 100)).first(27) + char(0xAA),
     };
     for (const QByteArray &stream : streams) {
         const ExactBytes bytes(stream);
@@ -272,7 +273,7 @@ TEST(LogDecoding, MinimalRecordFields)
         = QByteArray::fromHex("FFFFFFFF EFFF 0001 F0FF FFFF 0200 0300 FF7F 0500 0600 0080 0700");
     ASSERT_EQ(record.size(), 26);
     const QList<SensorMinimal> decoded
-        = DataOverhead().UnWrapLogData(AnswerPacket(DownloadType, record) + char(0xAA));
+        = DataOverhead().UnWrapLogData(RobotPacket::Frame(DownloadType, 0, record) + char(0xAA));
     ASSERT_EQ(decoded.size(), 1);
     const SensorMinimal &r = decoded[0];
     EXPECT_EQ(r.RTC, -1);
@@ -294,7 +295,7 @@ TEST(LogDecoding, RecordWithDiagnosticsFields)
     QByteArray record = QByteArray::fromHex("78563412 1000 EFFF 2000 FF7F FFFF FFFF FEFF FE 01 FFFFFF7F");
     ASSERT_EQ(record.size(), 24);
     const QList<SensorAndDiagnostics> decoded
-        = DataOverhead().UnWrapLogData2(AnswerPacket(DownloadType, record) + char(0xAA));
+        = DataOverhead().UnWrapLogData2(RobotPacket::Frame(DownloadType, 0, record) + char(0xAA));
     ASSERT_EQ(decoded.size(), 1);
     const SensorAndDiagnostics &r = decoded[0];
     EXPECT_EQ(r.RTC, 0x12345678);
@@ -348,11 +349,12 @@ TEST(LogDecoding, FieldOutOfRangeEndsTheDecode)
     QByteArray minimal = logRecord(26, 2, 100);
     putWord(minimal, 16, 0xFFFF);
     EXPECT_THROW(DataOverhead().UnWrapLogData(
-                     logStream(26, { 100, 200 }) + AnswerPacket(DownloadType, minimal) + char(0xAA)),
+                     logStream(26, { 100, 200 }) + RobotPacket::Frame(DownloadType, 0, minimal) + char(0xAA)),
         std::overflow_error);
     QByteArray withDiagnostics = logRecord(24, 2, 100);
     putWord(withDiagnostics, 10, 0xFFFF);
-    EXPECT_THROW(DataOverhead().UnWrapLogData2(AnswerPacket(DownloadType, withDiagnostics) + char(0xAA)),
+    EXPECT_THROW(
+        DataOverhead().UnWrapLogData2(RobotPacket::Frame(DownloadType, 0, withDiagnostics) + char(0xAA)),
         std::overflow_error);
 }
 

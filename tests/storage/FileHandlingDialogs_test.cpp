@@ -65,12 +65,13 @@ TEST_F(FileHandlingDialogs, FailedLogSaveIsNotReportedAsSaved)
     desktop->saveAnswers.enqueue(path);
     const LogCapture log;
 
-    EXPECT_FALSE(Await(files.SaveApplicationLogs("text", "txt", "ApplicationLogs")));
+    EXPECT_THROW(Await(files.SaveApplicationLogs("text", "txt", "ApplicationLogs")), std::runtime_error);
     ASSERT_EQ(log.Texts().size(), 2);
     EXPECT_TRUE(log.Texts()[0].startsWith("Cannot write " + path)) << log.Texts()[0].toStdString();
     EXPECT_TRUE(
         ReadFile(Logging::LogFilePath()).endsWith(("\nSaveApplicationLogs: " + path + "\n").toUtf8()));
-    EXPECT_EQ(dialogs->toasts(), QStringList { "#DC3545: Failed to save the application logs to " + path });
+    // The caller tells the user; the file service shows nothing of its own.
+    EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
 TEST_F(FileHandlingDialogs, FolderAccessTestFallsBackToTheRootOnce)

@@ -54,6 +54,21 @@ TEST_F(WEXADatabaseTest, FirstUseCreatesTheFileAndAnEmptyTable)
         "CREATE UNIQUE INDEX \"DatabaseOperatingConfig_Name\" on \"DatabaseOperatingConfig\"(\"Name\")"));
 }
 
+TEST_F(WEXADatabaseTest, ReleasedBeforeItsTableCreationIsReported)
+{
+    const LogCapture log;
+    {
+        const WEXADatabase database(path);
+    }
+    // The database waited for its worker, so the end of the creation is posted already; it reaches
+    // the creation's task now, after the database is gone.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.Texts().isEmpty());
+
+    WEXADatabase reopened(path);
+    EXPECT_TRUE(Await(reopened.GetConfigsAsync()).isEmpty());
+}
+
 TEST_F(WEXADatabaseTest, DefaultPathIsTheApplicationDataFolder)
 {
     WEXADatabase database;

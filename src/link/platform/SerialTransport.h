@@ -11,8 +11,8 @@
 // The byte transport of the robot link over one open device (a serial port or an RFCOMM socket).
 // It knows one thing of packets: a 4-byte read is a read of one whole packet, whose total length
 // stands in header bytes 2 and 3. Every operation holds the device it started on, keeps its own state,
-// and ends with an empty result when the device closes under it, so overlapping operations never tear
-// down each other's state.
+// and fails (a write with false, a read with an empty result) when the device closes under it, so
+// overlapping operations never tear down each other's state.
 class SerialTransport {
 public:
     static constexpr int WriteTimeoutMilliseconds = 5000;

@@ -227,12 +227,11 @@ QCoro::Task<bool> FileHandlingLinux::SaveApplicationLogs(
     try {
         co_await written;
     } catch (const std::exception &error) {
-        // Saying it was saved would be wrong: the user learns of it, and the log keeps why.
+        // A copy that was not written must not pass for saved: the failure goes on to the caller,
+        // whose notice tells the user, and the log keeps why.
         Logging::WriteToLogs(
             QString::fromStdString(error.what()) + QStringLiteral("\nSaveApplicationLogs: ") + *path);
-        Toast::ShowToast(
-            QStringLiteral("failure"), QStringLiteral("Failed to save the application logs to ") + *path);
-        co_return false;
+        throw;
     }
     co_return true;
 }

@@ -1,6 +1,7 @@
 // wexa-robot-sim: a simulated WEXA robot on a pseudo-terminal. It prints the terminal's path, which
 // the configuration utility opens as its serial port, and runs until interrupted.
 
+#include "robot-sim/RobotCommandLine.h"
 #include "robot-sim/SimulatedRobot.h"
 
 #include <QCommandLineParser>
@@ -8,63 +9,6 @@
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
-
-namespace {
-
-QList<int> numberList(const QString &text)
-{
-    QList<int> numbers;
-    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        numbers << item.trimmed().toInt(&ok);
-        if (!ok)
-            throw std::invalid_argument("not a list of numbers: " + text.toStdString());
-    }
-    return numbers;
-}
-
-int number(const QCommandLineParser &parser, const QString &name)
-{
-    bool ok = false;
-    const int value = parser.value(name).toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument("--" + name.toStdString() + " needs a whole number");
-    return value;
-}
-
-RobotOptions optionsFrom(const QCommandLineParser &parser)
-{
-    RobotOptions options;
-    options.FirmwareVersion = static_cast<uint16_t>(number(parser, "firmware-version"));
-    options.HardwareVersion = static_cast<uint16_t>(number(parser, "hardware-version"));
-    options.LogRecords = number(parser, "log-records");
-    options.ZeroBatteryRecords = numberList(parser.value("zero-battery"));
-    options.CorruptRecords = numberList(parser.value("corrupt-records"));
-    options.BytesPerSecond = number(parser, "baud") / 10;
-    options.ReadyIntervalMilliseconds = number(parser, "ready-interval");
-    RobotFaults &faults = options.Faults;
-    faults.Silent = parser.isSet("silent");
-    faults.AnswerAtAttempt = number(parser, "answer-at-attempt");
-    faults.AnswerDelayMilliseconds = number(parser, "answer-delay");
-    faults.CorruptCrc = parser.isSet("corrupt-crc");
-    faults.CutStreamAtByte = number(parser, "cut-stream-at");
-    faults.AnnouncedMemoryPages = number(parser, "announce-pages");
-    const QList<int> refuse = numberList(parser.value("refuse-block"));
-    if (refuse.size() == 2) {
-        faults.RefuseBlock = refuse[0];
-        faults.RefuseBlockTimes = refuse[1];
-    }
-    faults.SilentFromBlock = number(parser, "silent-from-block");
-    faults.OtherBytesBeforeReady = parser.value("bytes-before-ready").toLatin1();
-    const QList<int> split = numberList(parser.value("split-answers"));
-    if (split.size() == 2) {
-        faults.SplitAnswerAfterBytes = split[0];
-        faults.SplitPauseMilliseconds = split[1];
-    }
-    return options;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -75,39 +19,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         "A simulated WEXA robot on a pseudo-terminal; prints the terminal's path.");
     parser.addHelpOption();
-    const RobotOptions defaults;
-    parser.addOptions({
-        { "firmware-version", "Firmware version, major x 100 + minor; below 7 the log has 31-byte packets.",
-            "N", QString::number(defaults.FirmwareVersion) },
-        { "hardware-version", "Hardware version, major x 100 + minor.", "N",
-            QString::number(defaults.HardwareVersion) },
-        { "log-records", "Records in the sensor log.", "N", QString::number(defaults.LogRecords) },
-        { "zero-battery", "Records (numbers from 0, comma-separated) with a zero battery reading.", "LIST" },
-        { "corrupt-records", "Records (numbers from 0, comma-separated) whose log packet has a wrong CRC.",
-            "LIST" },
-        { "baud", "Line rate in baud with 8N1 framing; 0 sends unpaced.", "BAUD", "115200" },
-        { "ready-interval", "In firmware-update mode, say 'ready' whenever the line was quiet this many ms.",
-            "MS", QString::number(defaults.ReadyIntervalMilliseconds) },
-        { "silent", "Answer nothing." },
-        { "answer-at-attempt", "Answer a request only when it arrives for the N-th time in a row.", "N",
-            "1" },
-        { "answer-delay", "Send every answer this many milliseconds late.", "MS", "0" },
-        { "corrupt-crc", "Send every answer with a wrong CRC." },
-        { "announce-pages", "Announce this many 4096-byte pages of sensor memory (-1: the true count).", "N",
-            "-1" },
-        { "cut-stream-at", "Break the log stream off after this many bytes (-1: never).", "N", "-1" },
-        { "split-answers", "Pause every answer after its first BYTES bytes for MS milliseconds.",
-            "BYTES,MS" },
-        { "refuse-block", "In firmware-update mode, refuse block INDEX (0 the header) TIMES times.",
-            "INDEX,TIMES" },
-        { "silent-from-block",
-            "In firmware-update mode, stop answering at block INDEX (0 the header; -1: never).", "INDEX",
-            "-1" },
-        { "bytes-before-ready",
-            "In firmware-update mode, send these bytes one at a time where a quiet line calls for 'C', "
-            "before it.",
-            "TEXT" },
-    });
+    RobotCommandLine::AddOptions(parser);
     parser.process(app);
 
     sigset_t stopSignals;
@@ -117,7 +29,7 @@ int main(int argc, char **argv)
     // Blocked before the robot's thread starts, so only sigwait below receives them.
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
-        SimulatedRobot robot(optionsFrom(parser));
+        SimulatedRobot robot(RobotCommandLine::Options(parser));
         std::printf("%s\n", qPrintable(robot.PortPath()));
         std::fflush(stdout);
         int received = 0;
