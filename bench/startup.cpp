@@ -6,7 +6,7 @@
 #include "link/ServiceRegistry.h"
 #include "screens/App.h"
 #include "screens/DialogHost.h"
-#include "screens/platform/FileAccessLinux.h"
+#include "storage/platform/FileHandlingLinux.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +43,7 @@ int runShell(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("WEXA"));
     const auto dialogs = std::make_shared<DialogHost>();
     ServiceRegistry::Register<IDialogs>(dialogs);
-    ServiceRegistry::Register<IFileAccess>(std::make_shared<FileAccessLinux>());
+    ServiceRegistry::Register<IFileHandling>(std::make_shared<FileHandlingLinux>());
     App app;
     dialogs->Attach(app.Window());
     return reportFirstFrame(app.Window());

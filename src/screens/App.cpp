@@ -6,12 +6,12 @@
 #include "screens/ConfigViewModel.h"
 #include "screens/ConnectionNotifierViewModel.h"
 #include "screens/Failures.h"
-#include "screens/IFileAccess.h"
 #include "screens/InfoViewModel.h"
 #include "screens/MainPage.h"
 #include "screens/SettingsViewModel.h"
 #include "screens/SharedObjects.h"
 #include "screens/Themes.h"
+#include "storage/IFileHandling.h"
 #include "storage/log/Logging.h"
 
 #include <QCoreApplication>
@@ -90,7 +90,7 @@ void App::OnSleep()
 
 QCoro::Task<void> App::CheckFilePermissions()
 {
-    if (co_await ServiceRegistry::Get<IFileAccess>().TryAccessFolderAsync(
+    if (co_await ServiceRegistry::Get<IFileHandling>().TryAccessFolderAsync(
             GlobalValues::Settings->DownloadsPath())) {
         Logging::WriteToLogs(QStringLiteral("Application has access to filesystem."));
         co_return;
@@ -105,7 +105,7 @@ QCoro::Task<void> App::CheckFilePermissions()
             QStringLiteral("Ok"), QStringLiteral("Cancel"));
     if (!ok)
         co_return;
-    co_await ServiceRegistry::Get<IFileAccess>().LaunchApplicationSettings();
+    co_await ServiceRegistry::Get<IFileHandling>().LaunchApplicationSettings();
     co_await ServiceRegistry::Get<IDialogs>().DisplayAlert(QString(),
         QStringLiteral(
             "Please give this app the File System permission in the Settings app which has now opened."),

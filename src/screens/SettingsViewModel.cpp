@@ -3,11 +3,11 @@
 #include "link/ServiceRegistry.h"
 #include "link/Toast.h"
 #include "screens/Failures.h"
-#include "screens/IFileAccess.h"
 #include "screens/PasswordHash.h"
 #include "screens/RobotSettings.h"
 #include "screens/SettingsFile.h"
 #include "screens/Themes.h"
+#include "storage/IFileHandling.h"
 #include "storage/log/Logging.h"
 
 namespace {
@@ -69,7 +69,7 @@ SettingsViewModel::SettingsViewModel()
 
 QStringList SettingsViewModel::defaults()
 {
-    return { ServiceRegistry::Get<IFileAccess>().GetDownloadsPath(), QStringLiteral("m"),
+    return { ServiceRegistry::Get<IFileHandling>().GetDownloadsPath(), QStringLiteral("m"),
         QStringLiteral("false"), SoftwareVersionCurrent(), QStringLiteral("Default"), QStringLiteral("false"),
         QString::number(RobotSettings::LATEST_FW_VERSION), QStringLiteral(WEXA_INITIAL_ADMIN_PASSWORD) };
 }

@@ -1,4 +1,4 @@
-#include "ScreensTestSupport.h"
+#include "ScreensFixtures.h"
 #include "screens/App.h"
 #include "screens/ConfigViewModel.h"
 #include "screens/ConnectionNotifierViewModel.h"
@@ -7,7 +7,7 @@
 #include "screens/SettingsViewModel.h"
 #include "screens/SharedObjects.h"
 #include "screens/Theme.h"
-#include "support/FakeDialogs.h"
+#include "support/Await.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -18,28 +18,7 @@ using namespace ScreensTest;
 
 namespace {
 
-class AppTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        RemoveUserFiles();
-        ServiceRegistry::Register<IFileAccess>(files);
-        ServiceRegistry::Register<IBluetooth>(bluetooth);
-        ServiceRegistry::Register<IDialogs>(dialogs);
-        SettingsViewModel::Instance().setSelectedTheme("Default");
-    }
-    void TearDown() override
-    {
-        app.reset();
-        EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
-    }
-
-    WarningCatcher warnings;
-    std::shared_ptr<FakeFileAccess> files = std::make_shared<FakeFileAccess>();
-    std::shared_ptr<FakeBluetooth> bluetooth = std::make_shared<FakeBluetooth>();
-    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
-    std::unique_ptr<App> app;
-};
+using AppTest = AppFixture<>;
 
 TEST_F(AppTest, SetsUpTheSharedObjectsAndTheLinkStateAndLogsTheStart)
 {
@@ -90,8 +69,8 @@ TEST_F(AppTest, ASettingsFileNamingNoKnownThemeGetsTheDefaultTheme)
 TEST_F(AppTest, ChecksFolderAccessThenBluetoothAndLogsBoth)
 {
     app = std::make_unique<App>();
-    QCoro::waitFor(app->OnStart());
-    EXPECT_EQ(files->calls, QStringList({ "TryAccessFolderAsync " + files->downloads }));
+    Await(app->OnStart());
+    EXPECT_EQ(files->testedFolders, QStringList({ files->downloads }));
     EXPECT_EQ(bluetooth->calls, QStringList({ "CheckBtAdaptor" }));
     EXPECT_TRUE(dialogs->shown.isEmpty());
     const QStringList log = LogLines();
@@ -108,11 +87,12 @@ TEST_F(AppTest, WithoutFolderAccessOrAdapterTheDialogsComeOneAfterTheOther)
     for (const bool grant : { false, true }) {
         SCOPED_TRACE(grant ? "Ok" : "Cancel");
         dialogs->shown.clear();
-        files->calls.clear();
+        files->testedFolders.clear();
+        files->desktop->launched.clear();
         bluetooth->calls.clear();
         RemoveUserFiles();
         dialogs->confirmAnswers.enqueue(grant);
-        QCoro::waitFor(app->OnStart());
+        Await(app->OnStart());
 
         QStringList expected {
             "confirm: File system access: Please give this application permission to access file system in "
@@ -127,13 +107,13 @@ TEST_F(AppTest, WithoutFolderAccessOrAdapterTheDialogsComeOneAfterTheOther)
         expected << "alert: Bluetooth settings: Please turn on bluetooth in settings.\n Bluetooth settings "
                     "will open.";
         EXPECT_EQ(dialogs->shown, expected);
-        EXPECT_EQ(files->calls.contains("LaunchApplicationSettings"), grant);
+        EXPECT_EQ(files->desktop->launched.size(), grant ? 1 : 0) << "the settings to grant access opened";
         EXPECT_EQ(bluetooth->calls, QStringList({ "CheckBtAdaptor", "LaunchBluetoothSettings" }));
         EXPECT_EQ(LogLines().mid(0, 2),
             QStringList(
                 { "Application does not have access to filesystem.", "Bluetooth adapter not found." }));
     }
-    EXPECT_FALSE(QCoro::waitFor(app->CheckBtAdaptor()));
+    EXPECT_FALSE(Await(app->CheckBtAdaptor()));
 }
 
 TEST_F(AppTest, SleepClosesThePortStopsTheSearchAndSavesTheSettings)
@@ -165,7 +145,7 @@ QCoro::Task<void> failingHandler()
 TEST_F(AppTest, AFailureThatEscapesAHandlerIsLoggedAndShownAndTheApplicationGoesOn)
 {
     Failures::StartHandler(failingHandler());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs->alerts().isEmpty(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs->alerts().isEmpty(); }));
     EXPECT_EQ(
         dialogs->alerts(), QStringList({ "Unexpected error: std::out_of_range: record 12 is missing" }));
     EXPECT_TRUE(LogLines().contains("std::out_of_range: record 12 is missing"));

@@ -1,8 +1,8 @@
-#include "ScreensTestSupport.h"
+#include "ScreensFixtures.h"
 #include "link/Toast.h"
 #include "screens/App.h"
 #include "screens/DialogHost.h"
-#include "screens/SettingsViewModel.h"
+#include "support/Await.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,23 +13,9 @@ using namespace ScreensTest;
 namespace {
 
 // The real dialog host in the real window.
-class DialogsTest : public testing::Test {
+class DialogsTest : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        RemoveUserFiles();
-        ServiceRegistry::Register<IFileAccess>(std::make_shared<FakeFileAccess>());
-        ServiceRegistry::Register<IBluetooth>(std::make_shared<FakeBluetooth>());
-        ServiceRegistry::Register<IDialogs>(dialogs);
-        app = std::make_unique<App>();
-        dialogs->Attach(app->Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
-    }
-    void TearDown() override
-    {
-        app.reset();
-        EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
-    }
+    void SetUp() override { start(); }
 
     QObject *layer()
     {
@@ -69,15 +55,11 @@ protected:
                 return true;
         return false;
     }
+    // The answer of a dialog that was answered or is about to be.
     template <class T> T answered(QCoro::Task<T> &task)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }));
-        return QCoro::waitFor(task);
+        return Await(std::move(task), std::chrono::seconds(5));
     }
-
-    WarningCatcher warnings;
-    std::shared_ptr<DialogHost> dialogs = std::make_shared<DialogHost>();
-    std::unique_ptr<App> app;
 };
 
 TEST_F(DialogsTest, AnAlertWaitsUntilDismissed)
@@ -206,8 +188,8 @@ TEST_F(DialogsTest, WithoutAWindowNothingWaits)
     DialogHost unattached;
     QCoro::Task<bool> confirm = unattached.DisplayConfirm("t", "m", "Ok", "Cancel");
     EXPECT_TRUE(confirm.isReady());
-    EXPECT_FALSE(QCoro::waitFor(confirm));
-    EXPECT_EQ(QCoro::waitFor(unattached.DisplayActionSheet("t", "Cancel", "", { "a" })), "Cancel");
+    EXPECT_FALSE(Await(std::move(confirm)));
+    EXPECT_EQ(Await(unattached.DisplayActionSheet("t", "Cancel", "", { "a" })), "Cancel");
     EXPECT_TRUE(LogLines().contains("Dialog not shown: t"));
 }
 

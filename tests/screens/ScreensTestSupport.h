@@ -5,7 +5,6 @@
 
 #include "link/IBluetooth.h"
 #include "link/ServiceRegistry.h"
-#include "screens/IFileAccess.h"
 #include "screens/SettingsFile.h"
 #include "storage/log/Logging.h"
 
@@ -108,25 +107,6 @@ public:
         calls << QStringLiteral("ClosePort");
         if (failClosePort)
             throw std::runtime_error("port gone");
-    }
-};
-
-class FakeFileAccess : public IFileAccess {
-public:
-    QString downloads = QStringLiteral("/home/engineer/Downloads");
-    bool folderAccessible = true;
-    QStringList calls;
-
-    QString GetDownloadsPath() override { return downloads; }
-    QCoro::Task<bool> TryAccessFolderAsync(QString PathToOpen) override
-    {
-        calls << QStringLiteral("TryAccessFolderAsync ") + PathToOpen;
-        co_return folderAccessible;
-    }
-    QCoro::Task<bool> LaunchApplicationSettings() override
-    {
-        calls << QStringLiteral("LaunchApplicationSettings");
-        co_return true;
     }
 };
 

@@ -1,8 +1,7 @@
-#include "ScreensTestSupport.h"
+#include "ScreensFixtures.h"
 #include "link/Toast.h"
 #include "screens/PasswordHash.h"
 #include "screens/SettingsViewModel.h"
-#include "support/FakeDialogs.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -11,20 +10,9 @@ using namespace ScreensTest;
 
 namespace {
 
-class SettingsTest : public testing::Test {
+class SettingsTest : public ServicesFixture<> {
 protected:
-    void SetUp() override
-    {
-        RemoveUserFiles();
-        ServiceRegistry::Register<IFileAccess>(files);
-        ServiceRegistry::Register<IDialogs>(dialogs);
-    }
-    void TearDown() override
-    {
-        QDir(SettingsFile::Path()).removeRecursively();
-        ServiceRegistry::Unregister<IFileAccess>();
-        ServiceRegistry::Unregister<IDialogs>();
-    }
+    void TearDown() override { QDir(SettingsFile::Path()).removeRecursively(); }
 
     static void writeSettings(const QByteArray &content)
     {
@@ -39,9 +27,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     }
-
-    std::shared_ptr<FakeFileAccess> files = std::make_shared<FakeFileAccess>();
-    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
 };
 
 TEST_F(SettingsTest, FirstStartGivesTheDefaultsLogsTheMissingFrequencyAndWritesNothing)

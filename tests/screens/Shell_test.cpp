@@ -1,4 +1,4 @@
-#include "ScreensTestSupport.h"
+#include "ScreensFixtures.h"
 #include "link/Toast.h"
 #include "screens/App.h"
 #include "screens/DialogHost.h"
@@ -17,30 +17,8 @@ using namespace ScreensTest;
 
 namespace {
 
-class ShellTest : public testing::Test {
+class ShellTest : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        RemoveUserFiles();
-        ServiceRegistry::Register<IFileAccess>(std::make_shared<FakeFileAccess>());
-        ServiceRegistry::Register<IBluetooth>(std::make_shared<FakeBluetooth>());
-        ServiceRegistry::Register<IDialogs>(dialogs);
-        SettingsViewModel::Instance().setAdvancedConfig(false);
-        SettingsViewModel::Instance().setSelectedTheme("Default");
-    }
-    void TearDown() override
-    {
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
-    }
-
-    void start()
-    {
-        app = std::make_unique<App>();
-        dialogs->Attach(app->Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
-    }
     QQuickItem *item(const QString &objectName)
     {
         return Find<QQuickItem>(app->Window()->contentItem(), objectName);
@@ -77,10 +55,6 @@ protected:
             titles << qobject_cast<MasterPageItem *>(entry)->Title();
         return titles;
     }
-
-    WarningCatcher warnings;
-    std::shared_ptr<DialogHost> dialogs = std::make_shared<DialogHost>();
-    std::unique_ptr<App> app;
 };
 
 TEST_F(ShellTest, OpensOnTheConnectPageWithTheConnectionStripAndNoWarnings)

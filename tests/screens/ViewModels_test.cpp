@@ -1,4 +1,4 @@
-#include "ScreensTestSupport.h"
+#include "ScreensFixtures.h"
 #include "screens/ConnectionNotifierViewModel.h"
 #include "screens/InverseBoolConverter.h"
 #include "screens/SettingsViewModel.h"
@@ -104,9 +104,10 @@ TEST(InverseBoolConverter, RaisesATypeErrorInScript)
     EXPECT_EQ(failure.errorType(), QJSValue::TypeError);
 }
 
-TEST(DepthConversion, FollowsTheSettingsDepthUnit)
+using DepthConversion = ScreensTest::ServicesFixture<>;
+
+TEST_F(DepthConversion, FollowsTheSettingsDepthUnit)
 {
-    ServiceRegistry::Register<IFileAccess>(std::make_shared<ScreensTest::FakeFileAccess>());
     SettingsViewModel settings;
     GlobalValues::Settings = &settings;
     struct Case {
@@ -134,7 +135,6 @@ TEST(DepthConversion, FollowsTheSettingsDepthUnit)
     settings.setSelectedUnit("m");
     EXPECT_THROW(GlobalValues::ConvertToDeviceUnits(50000000), std::overflow_error);
     GlobalValues::Settings = nullptr;
-    ServiceRegistry::Unregister<IFileAccess>();
 }
 
 } // namespace

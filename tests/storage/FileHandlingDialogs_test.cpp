@@ -1,9 +1,9 @@
-#include "storage/FakeDesktop.h"
 #include "storage/FileReplacement.h"
 #include "storage/StorageTestSupport.h"
 #include "storage/log/Logging.h"
 #include "storage/platform/FileHandlingLinux.h"
 #include "storage/platform/FolderAccess.h"
+#include "support/FakeDesktop.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 

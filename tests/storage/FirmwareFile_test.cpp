@@ -1,9 +1,9 @@
 #include "link/CancellationToken.h"
 #include "link/GlobalValues.h"
 #include "link/ReceiverLink.h"
-#include "storage/FakeDesktop.h"
 #include "storage/StorageTestSupport.h"
 #include "storage/platform/FileHandlingLinux.h"
+#include "support/FakeDesktop.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

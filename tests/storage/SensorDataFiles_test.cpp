@@ -1,9 +1,9 @@
 #include "link/GlobalValues.h"
 #include "storage/Csv.h"
-#include "storage/FakeDesktop.h"
 #include "storage/StorageTestSupport.h"
 #include "storage/log/Logging.h"
 #include "storage/platform/FileHandlingLinux.h"
+#include "support/FakeDesktop.h"
 #include "support/LogCapture.h"
 
 #include <QDir>

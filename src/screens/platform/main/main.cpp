@@ -1,12 +1,12 @@
 #include "link/IDialogs.h"
-#include "link/platform/BluetoothLinux.h"
 #include "link/ServiceRegistry.h"
+#include "link/platform/BluetoothLinux.h"
 #include "screens/App.h"
 #include "screens/DialogHost.h"
 #include "screens/Failures.h"
-#include "screens/IFileAccess.h"
-#include "screens/platform/FileAccessLinux.h"
 #include "screens/platform/WexaApplication.h"
+#include "storage/IFileHandling.h"
+#include "storage/platform/FileHandlingLinux.h"
 
 #include <QTimer>
 #include <memory>
@@ -18,7 +18,7 @@ namespace {
 void RegisterPlatformServices(const std::shared_ptr<DialogHost> &dialogs)
 {
     ServiceRegistry::Register<IDialogs>(dialogs);
-    ServiceRegistry::Register<IFileAccess>(std::make_shared<FileAccessLinux>());
+    ServiceRegistry::Register<IFileHandling>(std::make_shared<FileHandlingLinux>());
     ServiceRegistry::Register<IBluetooth>(std::make_shared<BluetoothLinux>());
 }
 
