@@ -8,7 +8,7 @@
 #include "storage/IFileHandling.h"
 #include "storage/platform/FileHandlingLinux.h"
 
-#include <QTimer>
+#include <QQuickWindow>
 #include <memory>
 
 namespace {
@@ -35,6 +35,9 @@ int main(int argc, char **argv)
     App app;
     dialogs->Attach(app.Window());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, &App::OnSleep);
-    QTimer::singleShot(0, &app, [&app] { Failures::StartHandler(app.OnStart()); });
+    // The checks and their dialogs come once the shell shows, after the frame that shows it.
+    QObject::connect(
+        app.Window(), &QQuickWindow::frameSwapped, &app, [&app] { Failures::StartHandler(app.OnStart()); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     return QApplication::exec();
 }
