@@ -66,9 +66,11 @@ Item {
         y: parent.height * 0.8
         width: parent.width
         height: parent.height * 0.13
+        // Decoded once, at its own size, and scaled as it is drawn: decoding it at the height shown
+        // would decode it again at each change of that height, the first before the layout gives one.
         source: "qrc:/Wexa/assets/wexa_wordmark.png"
         cache: false
-        sourceSize.height: height
         fillMode: Image.PreserveAspectFit
+        mipmap: true
     }
 }
