@@ -2,9 +2,14 @@
 
 #include "screens/Failures.h"
 
+#include <QFontDatabase>
+
 WexaApplication::WexaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // The first text of the shell would otherwise wait for the font database to be read: done here
+    // it overlaps with loading the shell.
+    fontReading.start([] { QFontDatabase::families(); });
 }
 
 bool WexaApplication::notify(QObject *receiver, QEvent *event)

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QApplication>
+#include <QThreadPool>
 
-// The Qt application, which reports a failure that escapes an event handler instead of ending.
+// The Qt application, which reports a failure that escapes an event handler instead of ending, and
+// reads the system's fonts in the background while the shell loads.
 class WexaApplication : public QApplication {
 public:
     WexaApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    // Waits for its reading before the application goes.
+    QThreadPool fontReading;
 };
