@@ -1,20 +1,24 @@
 import QtQuick
 import Wexa
-import QtQuick.Layouts
 
-// The connection strip: the connected robot's name and a dot in the colour of the connection.
-RowLayout {
+// The connection strip: the connected robot's name and a dot in the colour of the connection, placed
+// without a layout as the rest of the shell.
+Item {
     id: root
 
     readonly property QtObject viewModel: GlobalValues.Notifier
 
     objectName: "connectionNotifier"
-    spacing: 0
+    // The name has a margin of 10 all round, the dot 5 and 15 on its right; the dot stands on whole
+    // pixels, beside a name as many whole pixels wide as its text needs.
+    implicitWidth: Math.ceil(name.implicitWidth) + 20 + indicator.width + 20
+    implicitHeight: Math.max(name.implicitHeight + 20, indicator.height + 10)
 
     Text {
+        id: name
         objectName: "connectionString"
-        Layout.margins: 10
-        Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
         text: root.viewModel.ConnectionString
         color: "white"
         font.pixelSize: GlobalValues.CurrentTheme.FontSize
@@ -23,12 +27,12 @@ RowLayout {
     }
 
     Rectangle {
+        id: indicator
         objectName: "connectionIndicator"
-        Layout.margins: 5
-        Layout.rightMargin: 15
-        Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
-        implicitWidth: 25
-        implicitHeight: 25
+        x: Math.ceil(name.implicitWidth) + 20 + 5
+        y: Math.round((parent.height - height) / 2)
+        width: 25
+        height: 25
         radius: 12
         color: root.viewModel.IndicatorColor
     }

@@ -1,8 +1,8 @@
 import QtQuick
 import Wexa
-import QtQuick.Layouts
 
-// The navigation shell: the menu always beside the page chosen from it.
+// The navigation shell: the menu always beside the page chosen from it. The shell is placed with
+// anchors rather than layouts: its first frame then loads no layout module.
 Item {
     id: root
 
@@ -10,23 +10,22 @@ Item {
 
     objectName: "mainPage"
 
-    RowLayout {
-        anchors.fill: parent
-        spacing: 0
+    MasterPage {
+        id: menu
+        width: 320
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        menu: root.shell.masterPage
+        onItemSelected: item => root.shell.OnItemSelected(item)
+    }
 
-        MasterPage {
-            Layout.preferredWidth: 320
-            Layout.fillHeight: true
-            menu: root.shell.masterPage
-            onItemSelected: item => root.shell.OnItemSelected(item)
-        }
-
-        NavigationPage {
-            id: detail
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            firstPage: root.shell.FirstPage
-        }
+    NavigationPage {
+        id: detail
+        anchors.left: menu.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        firstPage: root.shell.FirstPage
     }
 
     Connections {

@@ -1,8 +1,7 @@
 import QtQuick
 import Wexa
-import QtQuick.Layouts
 
-// One menu row: the entry's icon and title.
+// One menu row: the entry's icon and title, placed with anchors as the rest of the shell.
 ListItemContainer {
     id: cell
 
@@ -14,36 +13,26 @@ ListItemContainer {
 
     onClicked: ListView.view.itemSelected(modelData)
 
-    RowLayout {
-        anchors.fill: parent
-        anchors.leftMargin: cell.leftPadding
-        spacing: 0
+    // The icon's column is 15 wide: the icon reaches into the title's inset of 20.
+    Image {
+        x: cell.leftPadding
+        anchors.verticalCenter: parent.verticalCenter
+        width: 25
+        height: 25
+        source: cell.modelData.Icon
+        cache: false
+        sourceSize.width: 25
+        sourceSize.height: 25
+    }
 
-        // The icon is wider than its column and reaches into the title's inset.
-        Item {
-            Layout.preferredWidth: 15
-            Layout.fillHeight: true
-
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 25
-                height: 25
-                source: cell.modelData.Icon
-                cache: false
-                sourceSize.width: 25
-                sourceSize.height: 25
-            }
-        }
-
-        Text {
-            Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.alignment: Qt.AlignVCenter
-            text: cell.modelData.Title
-            color: "white"
-            font.pixelSize: 22
-            font.bold: GlobalValues.CurrentTheme.Bold
-            font.italic: GlobalValues.CurrentTheme.Italic
-        }
+    Text {
+        x: cell.leftPadding + 15 + 20
+        width: cell.width - x
+        anchors.verticalCenter: parent.verticalCenter
+        text: cell.modelData.Title
+        color: "white"
+        font.pixelSize: 22
+        font.bold: GlobalValues.CurrentTheme.Bold
+        font.italic: GlobalValues.CurrentTheme.Italic
     }
 }

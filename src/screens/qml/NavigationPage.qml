@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Layouts
 import Wexa
 
 // The detail of the shell: a title bar holding the connection strip over one page at a time. Each
-// page shown is a new object that slides in; the former one is dropped.
+// page shown is a new object that slides in; the former one is dropped. Anchors rather than a layout,
+// as in the rest of the shell.
 Rectangle {
     id: root
 
@@ -27,33 +27,33 @@ Rectangle {
     color: GlobalValues.CurrentTheme.BackgroundColor
     Component.onCompleted: show(firstPage)
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
+    Rectangle {
+        id: titleBar
+        objectName: "titleBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 56
+        color: GlobalValues.CurrentTheme.NavColor
 
-        Rectangle {
-            objectName: "titleBar"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 56
-            color: GlobalValues.CurrentTheme.NavColor
-
-            ConnectionNotifier {
-                anchors.right: parent.right
-                anchors.rightMargin: 50
-                anchors.verticalCenter: parent.verticalCenter
-            }
+        ConnectionNotifier {
+            anchors.right: parent.right
+            anchors.rightMargin: 50
+            anchors.verticalCenter: parent.verticalCenter
         }
+    }
 
-        Item {
-            id: pages
+    Item {
+        id: pages
 
-            readonly property bool busy: arrival.running
+        readonly property bool busy: arrival.running
 
-            objectName: "pageStack"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-        }
+        objectName: "pageStack"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        clip: true
     }
 
     ParallelAnimation {
