@@ -3,13 +3,18 @@
 #include "screens/Failures.h"
 
 #include <QFontDatabase>
+#include <QImageReader>
 
 WexaApplication::WexaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    // The first text of the shell would otherwise wait for the font database to be read: done here
-    // it overlaps with loading the shell.
-    fontReading.start([] { QFontDatabase::families(); });
+    // The shell's first frame would otherwise wait for the font database and for the image plugins,
+    // which Qt Quick loads at its first image: read and loaded here, they overlap with loading the
+    // shell.
+    backgroundLoading.start([] {
+        QFontDatabase::families();
+        QImageReader::supportedImageFormats();
+    });
 }
 
 bool WexaApplication::notify(QObject *receiver, QEvent *event)
