@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <functional>
 #include <stdexcept>
@@ -23,6 +24,12 @@
 App::App()
     : engine(std::make_unique<QQmlApplicationEngine>())
 {
+    // The screens' own QML module lies in the resources. The shell's QML starts compiling on the
+    // engine's loader thread now, while the steps before the shell run; loading it then waits for it.
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    const QUrl shellUrl(QStringLiteral("qrc:/Wexa/AppWindow.qml"));
+    const QQmlComponent compiling(engine.get(), shellUrl, QQmlComponent::Asynchronous);
+
     GlobalValues::Settings = &SettingsViewModel::Instance();
     info = std::make_unique<InfoViewModel>();
     GlobalValues::Info = info.get();
@@ -42,10 +49,8 @@ App::App()
     Logging::WriteToLogs(QStringLiteral("\n\nApplication started. ") + Identity());
 
     mainPage = std::make_unique<Pages::MainPage>();
-    // The screens' own QML module lies in the resources.
-    engine->addImportPath(QStringLiteral("qrc:/"));
     engine->setInitialProperties({ { QStringLiteral("shell"), QVariant::fromValue(mainPage.get()) } });
-    engine->load(QUrl(QStringLiteral("qrc:/Wexa/AppWindow.qml")));
+    engine->load(shellUrl);
     if (engine->rootObjects().isEmpty()
         || !(window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())))
         throw std::runtime_error("the navigation shell did not load");
