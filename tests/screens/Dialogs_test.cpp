@@ -1,7 +1,7 @@
 #include "ScreensFixtures.h"
 #include "link/Toast.h"
 #include "screens/App.h"
-#include "screens/DialogHost.h"
+#include "screens/platform/DialogHost.h"
 #include "support/Await.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "ScreensTestSupport.h"
 #include "link/IDialogs.h"
 #include "screens/App.h"
-#include "screens/DialogHost.h"
 #include "screens/SettingsViewModel.h"
+#include "screens/platform/DialogHost.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeFileHandling.h"
 

@@ -1,7 +1,6 @@
 #include "ScreensFixtures.h"
 #include "link/Toast.h"
 #include "screens/App.h"
-#include "screens/DialogHost.h"
 #include "screens/MainPage.h"
 #include "screens/MasterPageItem.h"
 #include "screens/SettingsViewModel.h"

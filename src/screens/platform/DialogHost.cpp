@@ -1,4 +1,4 @@
-#include "screens/DialogHost.h"
+#include "screens/platform/DialogHost.h"
 
 #include "storage/log/Logging.h"
 
