@@ -7,36 +7,36 @@
 
 namespace {
 
-class Busy : public IDialogs::BusyDialog {
+// A shown dialog that closes when its handle is released, unless its host is gone already.
+class OpenDialog {
 public:
-    Busy(DialogHost *host, int id)
+    OpenDialog(DialogHost *host, int id)
         : host(host)
         , id(id)
     {
     }
-    ~Busy() override
+    OpenDialog(const OpenDialog &) = delete;
+    OpenDialog &operator=(const OpenDialog &) = delete;
+    ~OpenDialog()
     {
         if (host)
             host->Close(id);
     }
 
-private:
+protected:
     QPointer<DialogHost> host;
     int id;
 };
 
-class Progress : public IDialogs::ProgressDialog {
+class Busy : public IDialogs::BusyDialog, OpenDialog {
 public:
-    Progress(DialogHost *host, int id)
-        : host(host)
-        , id(id)
-    {
-    }
-    ~Progress() override
-    {
-        if (host)
-            host->Close(id);
-    }
+    using OpenDialog::OpenDialog;
+};
+
+class Progress : public IDialogs::ProgressDialog, OpenDialog {
+public:
+    using OpenDialog::OpenDialog;
+
     void SetPercentage(int value) override
     {
         percentage = value;
@@ -46,8 +46,6 @@ public:
     int Percentage() const override { return percentage; }
 
 private:
-    QPointer<DialogHost> host;
-    int id;
     int percentage = 0;
 };
 
