@@ -193,4 +193,26 @@ TEST_F(DialogsTest, WithoutAWindowNothingWaits)
     EXPECT_TRUE(LogLines().contains("Dialog not shown: t"));
 }
 
+// Both answers come before the event loop runs again: each reaches the task that waits for it.
+TEST_F(DialogsTest, TwoDialogsAnsweredAtOnceEachGiveTheirOwnAnswer)
+{
+    QCoro::Task<bool> first = dialogs->DisplayConfirm("First", "Open the settings?", "Ok", "Cancel");
+    QCoro::Task<bool> second = dialogs->DisplayConfirm("Second", "Erase the log?", "Ok", "Cancel");
+    QList<QObject *> boxes;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        boxes.clear();
+        for (QObject *object : Descendants(layer()))
+            if (object->objectName() == "dialog_confirm")
+                boxes << object;
+        return boxes.size() == 2;
+    }));
+    const auto isFirst = [](QObject *box) {
+        return box->property("request").toMap().value("title").toString() == "First";
+    };
+    for (QObject *box : boxes)
+        QMetaObject::invokeMethod(box, "finish", Q_ARG(QVariant, QVariant(isFirst(box))));
+    EXPECT_TRUE(answered(first));
+    EXPECT_FALSE(answered(second));
+}
+
 } // namespace

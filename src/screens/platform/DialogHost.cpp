@@ -3,7 +3,6 @@
 #include "storage/log/Logging.h"
 
 #include <QQuickWindow>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -77,8 +76,7 @@ QObject *DialogHost::dialogLayer()
     layer = loaded.value<QObject *>();
     if (!layer)
         throw std::logic_error("the window has no dialog layer");
-    connect(layer, SIGNAL(answered(int, QVariant)), this, SIGNAL(answered(int, QVariant)));
-    connect(this, &DialogHost::answered, this, &DialogHost::onAnswered, Qt::UniqueConnection);
+    connect(layer, SIGNAL(answered(int, QVariant)), this, SLOT(onAnswered(int, QVariant)));
     return layer;
 }
 
@@ -95,22 +93,44 @@ int DialogHost::open(QVariantMap dialog)
     return id;
 }
 
+// Suspends the task until the layer answers its request.
+class DialogHost::Answer {
+public:
+    Answer(DialogHost *host, int id)
+        : host(host)
+        , id(id)
+    {
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> task) { host->waiting.insert(id, { task, &value }); }
+    QVariant await_resume() { return std::move(value); }
+
+private:
+    DialogHost *host;
+    int id;
+    QVariant value;
+};
+
 QCoro::Task<QVariant> DialogHost::ask(QVariantMap dialog)
 {
     const int id = open(std::move(dialog));
     if (id < 0)
         co_return QVariant();
-    const QPointer<DialogHost> self(this);
-    while (self) {
-        const auto [answeredId, answer] = co_await qCoro(this, &DialogHost::answered);
-        if (answeredId == id)
-            co_return answer;
-    }
-    co_return QVariant();
+    Answer answer(this, id);
+    const QVariant value = co_await answer;
+    co_return value;
 }
 
 void DialogHost::onAnswered(int id, const QVariant &answer)
 {
+    if (const auto request = waiting.constFind(id); request != waiting.constEnd()) {
+        *request->answer = answer;
+        const std::coroutine_handle<> task = request->task;
+        waiting.erase(request);
+        // From the event loop, not from inside the layer's handler; a task whose host is gone stays suspended.
+        QMetaObject::invokeMethod(this, [task] { task.resume(); }, Qt::QueuedConnection);
+        return;
+    }
     const auto handler = cancelHandlers.constFind(id);
     if (handler != cancelHandlers.constEnd() && answer.toString() == QLatin1String("cancel"))
         (*handler)();

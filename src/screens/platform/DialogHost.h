@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <coroutine>
 
 class QQuickWindow;
 
@@ -36,19 +37,27 @@ public:
     void Close(int id);
     void SetPercentage(int id, int percentage);
 
-signals:
-    void answered(int id, const QVariant &answer);
+private slots:
+    // The layer's answer to the request of that number.
+    void onAnswered(int id, const QVariant &answer);
 
 private:
+    class Answer;
+    // A request whose answer a task waits for.
+    struct Waiting {
+        std::coroutine_handle<> task;
+        QVariant *answer;
+    };
+
     // Opens the dialog; -1 when there is no layer to show it in.
     int open(QVariantMap dialog);
     // The layer's answer to a waiting dialog; an invalid value when it could not be shown.
     QCoro::Task<QVariant> ask(QVariantMap dialog);
-    void onAnswered(int id, const QVariant &answer);
     QObject *dialogLayer();
 
     QPointer<QQuickWindow> window;
     QPointer<QObject> layer;
     int lastId = 0;
     QHash<int, std::function<void()>> cancelHandlers;
+    QHash<int, Waiting> waiting;
 };
