@@ -86,6 +86,7 @@ TEST(DecimalSeparatorBehaviour, TheRuleLooksAtTheLastCharacterAndTheFirstComma)
 TEST(DecimalSeparatorBehaviour, LeavesAnEntryItIsDetachedFrom)
 {
     ServiceRegistry::Register<IDialogs>(std::make_shared<FakeDialogs>());
+    WarningCatcher warnings;
     QmlSnippet scene(R"(
         import QtQuick
         import QtQuick.Controls
@@ -103,6 +104,7 @@ TEST(DecimalSeparatorBehaviour, LeavesAnEntryItIsDetachedFrom)
     behaviour->setEntry(nullptr);
     entry->setProperty("text", "1,5");
     EXPECT_EQ(entry->property("text").toString(), "1,5");
+    EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
     ServiceRegistry::Unregister<IDialogs>();
 }
 

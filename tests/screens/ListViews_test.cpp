@@ -42,6 +42,7 @@ TEST(ListViews, EachKindCarriesItsNamedStyleAndAPlainListNone)
 
 TEST(ListViews, TheChosenMenuRowKeepsItsHighlightAndOtherRowsDoNot)
 {
+    WarningCatcher warnings;
     QmlSnippet scene(R"(
         import QtQuick
         import Wexa
@@ -71,6 +72,7 @@ TEST(ListViews, TheChosenMenuRowKeepsItsHighlightAndOtherRowsDoNot)
     const QColor other
         = shot.pixelColor(Find<QQuickItem>(scene.item(), "row2")->mapToScene({ 5, 25 }).toPoint());
     EXPECT_NE(chosen, other);
+    EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
 }
 
 } // namespace
