@@ -18,22 +18,22 @@ public:
     // TargetType is the name of the page to open, a QML type of the screens.
     MasterPageItem(QString icon, QString title, bool visible, QString targetType, QObject *parent)
         : QObject(parent)
-        , icon(std::move(icon))
-        , title(std::move(title))
-        , visible(visible)
-        , targetType(std::move(targetType))
+        , _Icon(std::move(icon))
+        , _Title(std::move(title))
+        , _Visible(visible)
+        , _TargetType(std::move(targetType))
     {
     }
 
-    QString Icon() const { return icon; }
-    QString Title() const { return title; }
+    QString Icon() const { return _Icon; }
+    QString Title() const { return _Title; }
     // Nothing reads it: an entry in the list always shows.
-    bool Visible() const { return visible; }
-    QString TargetType() const { return targetType; }
+    bool Visible() const { return _Visible; }
+    QString TargetType() const { return _TargetType; }
 
 private:
-    QString icon;
-    QString title;
-    bool visible;
-    QString targetType;
+    QString _Icon;
+    QString _Title;
+    bool _Visible;
+    QString _TargetType;
 };

@@ -17,12 +17,12 @@ Tooltip::PlacementMode Tooltip::GetPlacementMode(std::optional<TooltipPosition> 
 
 void Tooltip::SetText(const QString &value)
 {
-    text = value;
+    _Text = value;
     emit textChanged();
 }
 
 void Tooltip::SetPosition(TooltipPosition value)
 {
-    position = value;
+    _Position = value;
     emit positionChanged();
 }

@@ -28,18 +28,18 @@ public:
     // Top for a position without a value.
     static PlacementMode GetPlacementMode(std::optional<TooltipPosition> Position);
 
-    QString Text() const { return text; }
+    QString Text() const { return _Text; }
     void SetText(const QString &value);
-    TooltipPosition Position() const { return position; }
+    TooltipPosition Position() const { return _Position; }
     void SetPosition(TooltipPosition value);
-    bool Attaches() const { return !text.isEmpty(); }
-    PlacementMode Placement() const { return GetPlacementMode(position); }
+    bool Attaches() const { return !_Text.isEmpty(); }
+    PlacementMode Placement() const { return GetPlacementMode(_Position); }
 
 signals:
     void textChanged();
     void positionChanged();
 
 private:
-    QString text;
-    TooltipPosition position = TooltipPosition::Bottom;
+    QString _Text;
+    TooltipPosition _Position = TooltipPosition::Bottom;
 };
