@@ -206,9 +206,8 @@ TEST_F(DialogsTest, TwoDialogsAnsweredAtOnceEachGiveTheirOwnAnswer)
                 boxes << object;
         return boxes.size() == 2;
     }));
-    const auto isFirst = [](QObject *box) {
-        return box->property("request").toMap().value("title").toString() == "First";
-    };
+    const auto isFirst
+        = [](QObject *box) { return box->property("request").toMap().value("title").toString() == "First"; };
     for (QObject *box : boxes)
         QMetaObject::invokeMethod(box, "finish", Q_ARG(QVariant, QVariant(isFirst(box))));
     EXPECT_TRUE(answered(first));

@@ -127,8 +127,10 @@ void DialogHost::onAnswered(int id, const QVariant &answer)
         *request->answer = answer;
         const std::coroutine_handle<> task = request->task;
         waiting.erase(request);
-        // From the event loop, not from inside the layer's handler; a task whose host is gone stays suspended.
-        QMetaObject::invokeMethod(this, [task] { task.resume(); }, Qt::QueuedConnection);
+        // From the event loop, not inside the layer's handler; the task of a host that is gone stays
+        // suspended.
+        QMetaObject::invokeMethod(
+            this, [task] { task.resume(); }, Qt::QueuedConnection);
         return;
     }
     const auto handler = cancelHandlers.constFind(id);
