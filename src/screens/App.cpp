@@ -12,6 +12,7 @@
 #include "screens/SharedObjects.h"
 #include "screens/Themes.h"
 #include "storage/IFileHandling.h"
+#include "storage/WEXADatabase.h"
 #include "storage/log/Logging.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <QQuickWindow>
 #include <functional>
 #include <stdexcept>
+
+std::unique_ptr<WEXADatabase> App::database;
 
 App::App()
     : engine(std::make_unique<QQmlApplicationEngine>())
@@ -64,11 +67,20 @@ App::~App()
     GlobalValues::CurrentTheme = nullptr;
     GlobalValues::Config = nullptr;
     GlobalValues::Info = nullptr;
+    // While Qt still runs: the database's worker finishes its queries first.
+    database.reset();
 }
 
 QString App::Identity()
 {
     return QCoreApplication::applicationName() + QStringLiteral(", Version=") + QStringLiteral(WEXA_VERSION);
+}
+
+WEXADatabase &App::Database()
+{
+    if (!database)
+        database = std::make_unique<WEXADatabase>();
+    return *database;
 }
 
 QCoro::Task<void> App::OnStart()

@@ -10,6 +10,7 @@ class InfoViewModel;
 class QQmlApplicationEngine;
 class QQuickWindow;
 class Theme;
+class WEXADatabase;
 
 namespace Pages {
 class MainPage;
@@ -35,6 +36,10 @@ public:
     QCoro::Task<void> CheckFilePermissions();
     QCoro::Task<bool> CheckBtAdaptor();
 
+    // The configuration database, created at the first read, so the file opens only when a page
+    // first needs it.
+    static WEXADatabase &Database();
+
     Pages::MainPage &MainPage() { return *mainPage; }
     QQuickWindow *Window() const { return window; }
 
@@ -42,6 +47,8 @@ public:
     static QString Identity();
 
 private:
+    static std::unique_ptr<WEXADatabase> database;
+
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<InfoViewModel> info;
     std::unique_ptr<ConfigViewModel> config;

@@ -7,6 +7,7 @@
 #include "screens/SettingsViewModel.h"
 #include "screens/SharedObjects.h"
 #include "screens/Theme.h"
+#include "storage/WEXADatabase.h"
 #include "support/Await.h"
 
 #include <QRegularExpression>
@@ -134,6 +135,19 @@ TEST_F(AppTest, AFailingStepOfTheSleepDoesNotKeepTheSettingsFromBeingSaved)
     EXPECT_TRUE(QFile::exists(SettingsFile::Path()));
     EXPECT_EQ(dialogs->alerts(), QStringList({ "Unexpected error: std::runtime_error: port gone" }));
     EXPECT_TRUE(LogLines().contains("std::runtime_error: port gone"));
+}
+
+TEST_F(AppTest, TheDatabaseOpensAtItsFirstUseAndStaysTheSameObject)
+{
+    QFile::remove(GlobalValues::DatabasePath());
+    app = std::make_unique<App>();
+    Await(app->OnStart());
+    EXPECT_FALSE(QFile::exists(GlobalValues::DatabasePath())) << "nothing opens the database at start-up";
+
+    WEXADatabase &database = App::Database();
+    EXPECT_EQ(&App::Database(), &database);
+    EXPECT_TRUE(Await(database.GetConfigsAsync()).isEmpty());
+    EXPECT_TRUE(QFile::exists(GlobalValues::DatabasePath()));
 }
 
 QCoro::Task<void> failingHandler()
