@@ -100,7 +100,10 @@ TEST(SimulatedRobot, StopDownloadEndsTheStream)
     EXPECT_FALSE(Await(link.link->DownloadLogData()).isEmpty());
     EXPECT_TRUE(firmwareOf(link, [](RobotFirmware &firmware) { return firmware.IsStreaming(); }));
     Await(BluetoothCommunication::SendPacketAndWaitForReply(command(DeviceCommands::StopDownload)));
-    EXPECT_FALSE(firmwareOf(link, [](RobotFirmware &firmware) { return firmware.IsStreaming(); }));
+    // The exchange may take a record still streaming for its answer before the robot has read the
+    // command, so the stream's end is awaited.
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return !firmwareOf(link, [](RobotFirmware &firmware) { return firmware.IsStreaming(); }); }));
 }
 
 TEST(SimulatedRobot, BootloaderCommandLeavesPacketsBehind)
