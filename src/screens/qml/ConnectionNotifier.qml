@@ -9,15 +9,19 @@ Item {
     readonly property QtObject viewModel: GlobalValues.Notifier
 
     objectName: "connectionNotifier"
-    // The name has a margin of 10 all round, the dot 5 and 15 on its right; the dot stands on whole
-    // pixels, beside a name as many whole pixels wide as its text needs.
-    implicitWidth: Math.ceil(name.implicitWidth) + 20 + indicator.width + 20
-    implicitHeight: Math.max(name.implicitHeight + 20, indicator.height + 10)
+    // An inset of 10 all round, a row's spacing of 5 between name and dot, and a margin of 5 round the
+    // dot; the dot stands on whole pixels, beside a name as many whole pixels wide as its text needs.
+    readonly property int inset: 10
+    readonly property int spacing: 5
+    readonly property int dotMargin: 5
+
+    implicitWidth: inset + Math.ceil(name.implicitWidth) + spacing + dotMargin + indicator.width + dotMargin + inset
+    implicitHeight: inset + Math.max(name.implicitHeight, indicator.height + 2 * dotMargin) + inset
 
     Text {
         id: name
         objectName: "connectionString"
-        x: 10
+        x: root.inset
         anchors.verticalCenter: parent.verticalCenter
         text: root.viewModel.ConnectionString
         color: "white"
@@ -29,7 +33,7 @@ Item {
     Rectangle {
         id: indicator
         objectName: "connectionIndicator"
-        x: Math.ceil(name.implicitWidth) + 20 + 5
+        x: root.inset + Math.ceil(name.implicitWidth) + root.spacing + root.dotMargin
         y: Math.round((parent.height - height) / 2)
         width: 25
         height: 25

@@ -36,6 +36,7 @@ Rectangle {
         height: 56
         color: GlobalValues.CurrentTheme.NavColor
 
+        // The title view's inset of 50 on either side; the strip keeps to its end.
         ConnectionNotifier {
             anchors.right: parent.right
             anchors.rightMargin: 50
