@@ -5,34 +5,38 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
 // Log packets travel as downloads (type value 5, read).
 constexpr uint8_t LogTypeByte = 5 << 1;
 
-QByteArray minimalRecord(const LogSample &sample)
+// Both layouts open with the clock and a run of 16-bit words.
+QByteArray clockAndWords(const LogSample &sample, std::initializer_list<uint16_t> words)
 {
     QByteArray record;
     AppendLittleEndian(record, static_cast<uint32_t>(sample.RTC), 4);
-    for (const uint16_t word :
-        { static_cast<uint16_t>(sample.SensorEulerH), static_cast<uint16_t>(sample.SensorEulerR),
-            static_cast<uint16_t>(sample.SensorEulerP), sample.SensorGyrX, sample.SensorGyrY,
-            sample.SensorGyrZ, sample.SensorDepth, sample.SensorDepthFiltered, sample.SensorBattery,
-            static_cast<uint16_t>(sample.RudderAngle), sample.CurrentSp })
+    for (const uint16_t word : words)
         AppendLittleEndian(record, word, 2);
     return record;
 }
 
+QByteArray minimalRecord(const LogSample &sample)
+{
+    return clockAndWords(sample,
+        { static_cast<uint16_t>(sample.SensorEulerH), static_cast<uint16_t>(sample.SensorEulerR),
+            static_cast<uint16_t>(sample.SensorEulerP), sample.SensorGyrX, sample.SensorGyrY,
+            sample.SensorGyrZ, sample.SensorDepth, sample.SensorDepthFiltered, sample.SensorBattery,
+            static_cast<uint16_t>(sample.RudderAngle), sample.CurrentSp });
+}
+
 QByteArray diagnosticsRecord(const LogSample &sample)
 {
-    QByteArray record;
-    AppendLittleEndian(record, static_cast<uint32_t>(sample.RTC), 4);
-    for (const uint16_t word :
+    QByteArray record = clockAndWords(sample,
         { static_cast<uint16_t>(sample.SensorEulerH), static_cast<uint16_t>(sample.SensorEulerR),
             static_cast<uint16_t>(sample.SensorEulerP), sample.SensorDepth, sample.SensorBattery,
-            static_cast<uint16_t>(sample.RudderAngle), sample.CurrentSp })
-        AppendLittleEndian(record, word, 2);
+            static_cast<uint16_t>(sample.RudderAngle), sample.CurrentSp });
     AppendLittleEndian(record, sample.SensorDiagnostics, 1);
     AppendLittleEndian(record, sample.ControlDiagnostics, 1);
     AppendLittleEndian(record, static_cast<uint32_t>(sample.Ms_Timer), 4);
