@@ -10,8 +10,7 @@
 
 namespace {
 
-template <class Record>
-bool sameRecords(const QList<Record> &a, const QList<Record> &b)
+template <class Record> bool sameRecords(const QList<Record> &a, const QList<Record> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -21,8 +20,7 @@ bool sameRecords(const QList<Record> &a, const QList<Record> &b)
     return true;
 }
 
-template <class Record, class Read>
-void readAndWriteAgain(std::string_view file, Read read)
+template <class Record, class Read> void readAndWriteAgain(std::string_view file, Read read)
 {
     QList<Record> records;
     try {
@@ -37,8 +35,7 @@ void readAndWriteAgain(std::string_view file, Read read)
         std::abort();
 }
 
-template <class Read>
-void readOnly(std::string_view file, Read read)
+template <class Read> void readOnly(std::string_view file, Read read)
 {
     try {
         read(file);

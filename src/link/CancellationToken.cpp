@@ -11,14 +11,16 @@ void Cancellation::State::cancel()
     emit cancelled();
 }
 
-CancellationTokenSource::CancellationTokenSource() : state(std::make_shared<Cancellation::State>())
+CancellationTokenSource::CancellationTokenSource()
+    : state(std::make_shared<Cancellation::State>())
 {
     state->timer.setSingleShot(true);
     state->timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&state->timer, &QTimer::timeout, state.get(), &Cancellation::State::cancel);
 }
 
-CancellationTokenSource::CancellationTokenSource(int cancelAfterMilliseconds) : CancellationTokenSource()
+CancellationTokenSource::CancellationTokenSource(int cancelAfterMilliseconds)
+    : CancellationTokenSource()
 {
     CancelAfter(cancelAfterMilliseconds);
 }

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <memory>
 
 class CancellationTokenSource;
@@ -25,7 +24,7 @@ private:
     QTimer timer;
 };
 
-}  // namespace Cancellation
+} // namespace Cancellation
 
 // A read-only view of a cancellation source; cheap to copy. A default token is never cancelled.
 class CancellationToken {
@@ -38,7 +37,10 @@ public:
 
 private:
     friend class CancellationTokenSource;
-    explicit CancellationToken(std::shared_ptr<Cancellation::State> state) : state(std::move(state)) {}
+    explicit CancellationToken(std::shared_ptr<Cancellation::State> state)
+        : state(std::move(state))
+    {
+    }
     std::shared_ptr<Cancellation::State> state;
 };
 

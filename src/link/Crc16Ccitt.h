@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-
 #include <array>
 #include <cstdint>
 
@@ -18,6 +17,6 @@ public:
 
 private:
     static constexpr uint16_t poly = 0x1021;
-    std::array<uint16_t, 256> table{};
+    std::array<uint16_t, 256> table {};
     uint16_t initialValue;
 };

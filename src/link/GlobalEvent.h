@@ -55,7 +55,10 @@ public:
     {
         ConnectedToDevice.raise(sender, args);
     }
-    static void FireUpdateFWHandler(QObject *sender, const UpdateFWEventArgs &args) { UpdateFW.raise(sender, args); }
+    static void FireUpdateFWHandler(QObject *sender, const UpdateFWEventArgs &args)
+    {
+        UpdateFW.raise(sender, args);
+    }
     static void FireConnectToDeviceHandler(QObject *sender, const ConnectToDeviceEventArgs &args)
     {
         StartedConnectToDevice.raise(sender, args);

@@ -5,13 +5,20 @@
 
 namespace GlobalValues {
 
-QString Email() { return QStringLiteral(WEXA_SUPPORT_EMAIL); }
+QString Email()
+{
+    return QStringLiteral(WEXA_SUPPORT_EMAIL);
+}
 
-QString Report_email() { return Email(); }
+QString Report_email()
+{
+    return Email();
+}
 
 QString DatabasePath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(DatabaseFileName);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(DatabaseFileName);
 }
 
-}  // namespace GlobalValues
+} // namespace GlobalValues

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <atomic>
 #include <cstdint>
 
@@ -36,4 +35,4 @@ QString Report_email();
 // The configuration database file in the user's local application data folder.
 QString DatabasePath();
 
-}  // namespace GlobalValues
+} // namespace GlobalValues

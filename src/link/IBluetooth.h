@@ -5,11 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
-
 #include <cstdint>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 // The platform link: the one interface through which the shared code reaches Bluetooth and the
 // robot's serial port. The operations keep this order in every implementation.

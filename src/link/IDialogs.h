@@ -2,12 +2,10 @@
 
 #include <QString>
 #include <QStringList>
-
-#include <qcoro/qcorotask.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 // The platform's modal dialogs and toasts. Each waiting dialog is an awaitable task that resumes on
 // the user-interface thread once the user has answered.
@@ -28,28 +26,33 @@ public:
     };
 
     struct ToastStyle {
-        QString background;  // colour text "#RRGGBB"
-        QString textColor;   // colour text "#RRGGBB"
+        QString background; // colour text "#RRGGBB"
+        QString textColor; // colour text "#RRGGBB"
         int durationSeconds = 2;
     };
 
     virtual ~IDialogs() = default;
 
-    virtual QCoro::Task<void> DisplayAlert(const QString &title, const QString &message, const QString &cancel) = 0;
+    virtual QCoro::Task<void> DisplayAlert(
+        const QString &title, const QString &message, const QString &cancel)
+        = 0;
     // True when the user chose accept.
-    virtual QCoro::Task<bool> DisplayConfirm(const QString &title, const QString &message, const QString &accept,
-                                             const QString &cancel) = 0;
+    virtual QCoro::Task<bool> DisplayConfirm(
+        const QString &title, const QString &message, const QString &accept, const QString &cancel)
+        = 0;
     // The entered text, or nothing when the user cancelled.
     virtual QCoro::Task<std::optional<QString>> DisplayPrompt(const QString &title, const QString &message,
-                                                              const QString &accept, const QString &cancel,
-                                                              const QString &placeholder, bool hideInput) = 0;
+        const QString &accept, const QString &cancel, const QString &placeholder, bool hideInput)
+        = 0;
     // The chosen button's text; cancel's text when the user dismissed the sheet.
-    virtual QCoro::Task<QString> DisplayActionSheet(const QString &title, const QString &cancel,
-                                                    const QString &destruction, const QStringList &buttons) = 0;
+    virtual QCoro::Task<QString> DisplayActionSheet(
+        const QString &title, const QString &cancel, const QString &destruction, const QStringList &buttons)
+        = 0;
     virtual std::unique_ptr<BusyDialog> ShowBusy(const QString &title) = 0;
     // An empty cancelText shows no cancel button; onCancel runs on the user-interface thread.
-    virtual std::unique_ptr<ProgressDialog> ShowProgress(const QString &title, const QString &cancelText,
-                                                         std::function<void()> onCancel) = 0;
+    virtual std::unique_ptr<ProgressDialog> ShowProgress(
+        const QString &title, const QString &cancelText, std::function<void()> onCancel)
+        = 0;
     // Shown at the bottom of the window; does not block the caller.
     virtual void ShowToast(const QString &message, const ToastStyle &style) = 0;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -11,8 +10,7 @@
 // One multicast event of the event hub. Subscribing and unsubscribing are safe from any thread: the
 // new subscriber list is built from the current one and installed by compare-and-swap. Raising reads
 // the list once and calls the subscribers in subscription order on the raising thread.
-template <class Args>
-class LinkEvent {
+template <class Args> class LinkEvent {
 public:
     using Handler = std::function<void(QObject *sender, const Args &args)>;
     // Identifies one subscription; std::function has no equality to find a subscriber by.
@@ -22,7 +20,7 @@ public:
     {
         const Subscription id = nextId.fetch_add(1) + 1;
         // Copied, not moved: a lost compare-and-swap runs the change again.
-        update([&](List &list) { list.push_back({id, handler}); });
+        update([&](List &list) { list.push_back({ id, handler }); });
         return id;
     }
 
@@ -48,8 +46,7 @@ private:
     };
     using List = std::vector<Entry>;
 
-    template <class Change>
-    void update(Change change)
+    template <class Change> void update(Change change)
     {
         std::shared_ptr<const List> current = subscribers.load();
         std::shared_ptr<const List> next;

@@ -10,21 +10,15 @@
 // up at each use. Tests register fakes. Used on the user-interface thread only.
 class ServiceRegistry {
 public:
-    template <class Service>
-    static void Register(std::shared_ptr<Service> service)
+    template <class Service> static void Register(std::shared_ptr<Service> service)
     {
         services()[typeid(Service)] = std::move(service);
     }
 
-    template <class Service>
-    static void Unregister()
-    {
-        services().erase(typeid(Service));
-    }
+    template <class Service> static void Unregister() { services().erase(typeid(Service)); }
 
     // Throws std::logic_error when nothing is registered for the service.
-    template <class Service>
-    static Service &Get()
+    template <class Service> static Service &Get()
     {
         const auto found = services().find(typeid(Service));
         if (found == services().end())

@@ -19,5 +19,5 @@ QString Toast::ColorForKind(const QString &Type)
 
 void Toast::ShowToast(const QString &Type, const QString &Msg)
 {
-    ServiceRegistry::Get<IDialogs>().ShowToast(Msg, {ColorForKind(Type), TextColor, Duration});
+    ServiceRegistry::Get<IDialogs>().ShowToast(Msg, { ColorForKind(Type), TextColor, Duration });
 }

@@ -10,10 +10,8 @@
 
 #include <QIODevice>
 #include <QScopeGuard>
-
-#include <qcoro/qcorosignal.h>
-
 #include <algorithm>
+#include <qcoro/qcorosignal.h>
 #include <stdexcept>
 
 namespace {
@@ -24,7 +22,10 @@ constexpr qsizetype HeaderSize = 128;
 constexpr qsizetype BlockSize = 1024;
 constexpr const char *NotResponding = "Device is not responding";
 
-IBluetooth &Link() { return ServiceRegistry::Get<IBluetooth>(); }
+IBluetooth &Link()
+{
+    return ServiceRegistry::Get<IBluetooth>();
+}
 
 QCoro::Task<QByteArray> ReadByte(int milliseconds)
 {
@@ -85,7 +86,7 @@ QByteArray HeaderData(const QString &fileName, qint64 fileSize)
 QByteArray CrcBytes(const QByteArray &data)
 {
     const uint16_t crc = Crc16Ccitt(InitialCrcValue::Zeros).ComputeChecksum(data);
-    const char bytes[] = {static_cast<char>(crc & 0xFF), static_cast<char>(crc >> 8)};
+    const char bytes[] = { static_cast<char>(crc & 0xFF), static_cast<char>(crc >> 8) };
     return QByteArray(bytes, sizeof bytes);
 }
 
@@ -116,7 +117,7 @@ int Percentage(qint64 blocksSent, qint64 fileSize)
     return static_cast<int>(std::min(100.0F, sent));
 }
 
-}  // namespace
+} // namespace
 
 QCoro::Task<bool> Ymodem::UploadFile(QIODevice &fileStream, QString fileName)
 {
@@ -149,8 +150,8 @@ QCoro::Task<bool> Ymodem::UploadFile(QIODevice &fileStream, QString fileName)
         const bool wholeBlock = block.size() == BlockSize;
         block.resize(BlockSize, '\0');
         packetNumber = (packetNumber + 1) % 256;
-        const uint8_t answer = co_await sendYmodemPacket(YmodemByte::STX, packetNumber, 255 - packetNumber,
-                                                         block, CrcBytes(block));
+        const uint8_t answer = co_await sendYmodemPacket(
+            YmodemByte::STX, packetNumber, 255 - packetNumber, block, CrcBytes(block));
         if (answer != YmodemByte::ACK)
             co_return false;
         ++blocksSent;
@@ -165,15 +166,15 @@ QCoro::Task<bool> Ymodem::UploadFile(QIODevice &fileStream, QString fileName)
         == YmodemByte::ACK;
 }
 
-QCoro::Task<uint8_t> Ymodem::sendYmodemInitialPacket(int32_t packetNumber, int32_t invertedPacketNumber,
-                                                     QByteArray data)
+QCoro::Task<uint8_t> Ymodem::sendYmodemInitialPacket(
+    int32_t packetNumber, int32_t invertedPacketNumber, QByteArray data)
 {
-    co_return co_await sendYmodemPacket(YmodemByte::SOH, packetNumber, invertedPacketNumber, data,
-                                        CrcBytes(data));
+    co_return co_await sendYmodemPacket(
+        YmodemByte::SOH, packetNumber, invertedPacketNumber, data, CrcBytes(data));
 }
 
-QCoro::Task<uint8_t> Ymodem::sendYmodemPacket(uint8_t STX, int32_t packetNumber, int32_t invertedPacketNumber,
-                                              QByteArray data, QByteArray CRC)
+QCoro::Task<uint8_t> Ymodem::sendYmodemPacket(
+    uint8_t STX, int32_t packetNumber, int32_t invertedPacketNumber, QByteArray data, QByteArray CRC)
 {
     Retries = 0;
     QByteArray frame;
@@ -195,8 +196,8 @@ QCoro::Task<uint8_t> Ymodem::sendYmodemPacket(uint8_t STX, int32_t packetNumber,
     }
 }
 
-QCoro::Task<uint8_t> Ymodem::sendYmodemClosingPacket(uint8_t STX, int32_t packetNumber,
-                                                     int32_t invertedPacketNumber, QByteArray data)
+QCoro::Task<uint8_t> Ymodem::sendYmodemClosingPacket(
+    uint8_t STX, int32_t packetNumber, int32_t invertedPacketNumber, QByteArray data)
 {
     co_return co_await sendYmodemPacket(STX, packetNumber, invertedPacketNumber, data, CrcBytes(data));
 }

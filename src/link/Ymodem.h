@@ -2,21 +2,19 @@
 
 #include <QByteArray>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
-
 #include <cstdint>
+#include <qcoro/qcorotask.h>
 
 class QIODevice;
 
 // The control bytes of the firmware upload.
 namespace YmodemByte {
-inline constexpr char SOH = 0x01;  // header block
-inline constexpr char STX = 0x02;  // 1024-byte block
-inline constexpr char EOT = 0x04;  // end of transfer
-inline constexpr char ACK = 0x06;  // block accepted; any other answer refuses it
-inline constexpr char Ready = 'C';  // receiver ready for blocks with a CRC-16
-}  // namespace YmodemByte
+inline constexpr char SOH = 0x01; // header block
+inline constexpr char STX = 0x02; // 1024-byte block
+inline constexpr char EOT = 0x04; // end of transfer
+inline constexpr char ACK = 0x06; // block accepted; any other answer refuses it
+inline constexpr char Ready = 'C'; // receiver ready for blocks with a CRC-16
+} // namespace YmodemByte
 
 // Sends a firmware file to a robot in firmware-update mode: a header block with the file's name and
 // size, the file in 1024-byte blocks, EOT and a closing block of zeros. The robot's receiver wants
@@ -35,14 +33,13 @@ public:
     QCoro::Task<bool> UploadFile(QIODevice &fileStream, QString fileName);
 
     // Sends `data`, the 128-byte header, as block packetNumber; the robot's answer.
-    QCoro::Task<uint8_t> sendYmodemInitialPacket(int32_t packetNumber, int32_t invertedPacketNumber,
-                                                 QByteArray data);
+    QCoro::Task<uint8_t> sendYmodemInitialPacket(
+        int32_t packetNumber, int32_t invertedPacketNumber, QByteArray data);
     // Writes the frame (STX, the low bytes of the two numbers, data, CRC) until the robot acknowledges it
     // or has refused it GlobalValues::MaxRetries times; the last byte received.
-    static QCoro::Task<uint8_t> sendYmodemPacket(uint8_t STX, int32_t packetNumber,
-                                                 int32_t invertedPacketNumber, QByteArray data,
-                                                 QByteArray CRC);
+    static QCoro::Task<uint8_t> sendYmodemPacket(
+        uint8_t STX, int32_t packetNumber, int32_t invertedPacketNumber, QByteArray data, QByteArray CRC);
     // Sends the closing block with the CRC of its data; the robot's answer.
-    QCoro::Task<uint8_t> sendYmodemClosingPacket(uint8_t STX, int32_t packetNumber,
-                                                 int32_t invertedPacketNumber, QByteArray data);
+    QCoro::Task<uint8_t> sendYmodemClosingPacket(
+        uint8_t STX, int32_t packetNumber, int32_t invertedPacketNumber, QByteArray data);
 };

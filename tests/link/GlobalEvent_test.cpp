@@ -1,14 +1,13 @@
 #include "link/GlobalEvent.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
 TEST(GlobalEvent, RaisingWithoutSubscribersDoesNothing)
 {
     LinkEvent<UpdateFWEventArgs> event;
-    EXPECT_NO_THROW(event.raise(nullptr, UpdateFWEventArgs{true}));
+    EXPECT_NO_THROW(event.raise(nullptr, UpdateFWEventArgs { true }));
 }
 
 TEST(GlobalEvent, SubscribersRunInOrderAndRemovalLeavesTheOthers)
@@ -18,13 +17,13 @@ TEST(GlobalEvent, SubscribersRunInOrderAndRemovalLeavesTheOthers)
     const auto a = event.add([&](QObject *, const UpdateFWEventArgs &) { calls << "A"; });
     event.add([&](QObject *, const UpdateFWEventArgs &) { calls << "B"; });
     event.raise(nullptr, {});
-    EXPECT_EQ(calls, QStringList({"A", "B"}));
+    EXPECT_EQ(calls, QStringList({ "A", "B" }));
 
     calls.clear();
     event.remove(a);
-    event.remove(a);  // absent: nothing happens
+    event.remove(a); // absent: nothing happens
     event.raise(nullptr, {});
-    EXPECT_EQ(calls, QStringList({"B"}));
+    EXPECT_EQ(calls, QStringList({ "B" }));
 }
 
 TEST(GlobalEvent, SubscriberAddedTwiceIsCalledTwice)
@@ -47,7 +46,8 @@ TEST(GlobalEvent, SubscriptionsFromManyThreadsAreNeverLost)
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
                 const auto kept = event.add([&](QObject *, const UpdateFWEventArgs &) { ++calls; });
-                const auto dropped = event.add([&](QObject *, const UpdateFWEventArgs &) { calls += 1000000; });
+                const auto dropped
+                    = event.add([&](QObject *, const UpdateFWEventArgs &) { calls += 1000000; });
                 event.remove(dropped);
                 (void)kept;
             }
@@ -61,10 +61,12 @@ TEST(GlobalEvent, SubscriptionsFromManyThreadsAreNeverLost)
 TEST(GlobalEvent, FireHandlersReachTheirOwnEvent)
 {
     bool status = false;
-    const auto id = GlobalEvent::UpdateFW.add([&](QObject *, const UpdateFWEventArgs &args) { status = args.Status; });
+    const auto id
+        = GlobalEvent::UpdateFW.add([&](QObject *, const UpdateFWEventArgs &args) { status = args.Status; });
     int connected = 0;
-    const auto other = GlobalEvent::ConnectedToDevice.add([&](QObject *, const ConnectedToDeviceEventArgs &) { ++connected; });
-    GlobalEvent::FireUpdateFWHandler(nullptr, UpdateFWEventArgs{true});
+    const auto other = GlobalEvent::ConnectedToDevice.add(
+        [&](QObject *, const ConnectedToDeviceEventArgs &) { ++connected; });
+    GlobalEvent::FireUpdateFWHandler(nullptr, UpdateFWEventArgs { true });
     EXPECT_TRUE(status);
     EXPECT_EQ(connected, 0);
     GlobalEvent::FireConntectedToDeviceHandler(nullptr, {});

@@ -1,6 +1,5 @@
-#include "robot-sim/YmodemReceiver.h"
-
 #include "link/YmodemFrames.h"
+#include "robot-sim/YmodemReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,9 @@ const QByteArray Ack(1, YmodemReceiver::ACK);
 const QByteArray Nak(1, YmodemReceiver::NAK);
 const QByteArray AckAndReady = Ack + 'C';
 
-const QByteArray NameAndSize("fw.bin\0" "1500\0", 12);
+const QByteArray NameAndSize("fw.bin\0"
+                             "1500\0",
+    12);
 const QByteArray Header = Frame(SOH, 0, HeaderData(NameAndSize));
 
 QByteArray WithByte(QByteArray frame, qsizetype at, char value)
@@ -21,7 +22,10 @@ QByteArray WithByte(QByteArray frame, qsizetype at, char value)
     return frame;
 }
 
-QByteArray Block(char fill) { return QByteArray(1024, fill); }
+QByteArray Block(char fill)
+{
+    return QByteArray(1024, fill);
+}
 
 const QByteArray FirstBlock = Frame(STX, 1, Block('a'));
 const QByteArray Closing = Frame(STX, 0, Zeros(1024));
@@ -29,7 +33,7 @@ const QByteArray Closing = Frame(STX, 0, Zeros(1024));
 TEST(YmodemReceiver, TakesAWholeTransferInPiecesOfAnySize)
 {
     const QByteArray transfer = Header + FirstBlock + Frame(STX, 2, Block('b')) + EOT + Closing;
-    for (const qsizetype piece : {transfer.size(), qsizetype(1), qsizetype(7), qsizetype(1029)}) {
+    for (const qsizetype piece : { transfer.size(), qsizetype(1), qsizetype(7), qsizetype(1029) }) {
         YmodemReceiver robot;
         EXPECT_EQ(robot.Poll(), "C");
         QByteArray answers;
@@ -55,16 +59,16 @@ TEST(YmodemReceiver, IgnoresLineNoiseWhereABlockShouldStart)
 
 struct BadBlockCase {
     const char *name;
-    int acceptedBefore;  // 0 before the header, 1 before the first data block, 2 before the closing block
+    int acceptedBefore; // 0 before the header, 1 before the first data block, 2 before the closing block
     QByteArray bad;
 };
 
-class YmodemReceiverRefusal : public testing::TestWithParam<BadBlockCase> {};
+class YmodemReceiverRefusal : public testing::TestWithParam<BadBlockCase> { };
 
 TEST_P(YmodemReceiverRefusal, RefusesTheBlockAndTakesItWhenItComesRight)
 {
     const BadBlockCase &c = GetParam();
-    const QList<QByteArray> good{Header, FirstBlock + EOT, Closing};
+    const QList<QByteArray> good { Header, FirstBlock + EOT, Closing };
     YmodemReceiver robot;
     for (int block = 0; block < c.acceptedBefore; ++block)
         ASSERT_FALSE(robot.Feed(good[block]).contains(YmodemReceiver::NAK));
@@ -72,23 +76,30 @@ TEST_P(YmodemReceiverRefusal, RefusesTheBlockAndTakesItWhenItComesRight)
     EXPECT_EQ(robot.Feed(good[c.acceptedBefore]), c.acceptedBefore == 0 ? AckAndReady : Ack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, YmodemReceiverRefusal,
+INSTANTIATE_TEST_SUITE_P(Cases, YmodemReceiverRefusal,
     testing::Values(
-        BadBlockCase{"HeaderCrcHighByteFirst", 0, Frame(SOH, 0, HeaderData(NameAndSize), true)},
-        BadBlockCase{"HeaderAsLongBlock", 0, Frame(STX, 0, HeaderData(NameAndSize) + Zeros(896))},
-        BadBlockCase{"HeaderNumberOne", 0, Frame(SOH, 1, HeaderData(NameAndSize))},
-        BadBlockCase{"HeaderSizeInHex", 0, Frame(SOH, 0, HeaderData(QByteArray("fw.bin\0" "5DC\0", 12)))},
-        BadBlockCase{"HeaderWithoutSize", 0, Frame(SOH, 0, HeaderData(QByteArray("fw.bin\0\0", 8)))},
-        BadBlockCase{"HeaderNotZeroFilled", 0, Frame(SOH, 0, HeaderData(NameAndSize + 'x'))},
-        BadBlockCase{"HeaderWithoutName", 0, Frame(SOH, 0, HeaderData(QByteArray("\0" "1500\0", 6)))},
-        BadBlockCase{"CrcHighByteFirst", 1, Frame(STX, 1, Block('a'), true)},
-        BadBlockCase{"CrcWrong", 1, WithByte(FirstBlock, 1027, static_cast<char>(~FirstBlock[1027]))},
-        BadBlockCase{"ComplementWrong", 1, WithByte(FirstBlock, 2, '\xFF')},
-        BadBlockCase{"NumberSkipped", 1, Frame(STX, 2, Block('a'))},
-        BadBlockCase{"ShortBlock", 1, Frame(SOH, 1, QByteArray(128, 'a'))},
-        BadBlockCase{"ClosingBlockNotZero", 2, Frame(STX, 0, Zeros(1023) + '\x1A')},
-        BadBlockCase{"ClosingBlockShort", 2, Frame(SOH, 0, Zeros(128))}),
+        BadBlockCase { "HeaderCrcHighByteFirst", 0, Frame(SOH, 0, HeaderData(NameAndSize), true) },
+        BadBlockCase { "HeaderAsLongBlock", 0, Frame(STX, 0, HeaderData(NameAndSize) + Zeros(896)) },
+        BadBlockCase { "HeaderNumberOne", 0, Frame(SOH, 1, HeaderData(NameAndSize)) },
+        BadBlockCase { "HeaderSizeInHex", 0,
+            Frame(SOH, 0,
+                HeaderData(QByteArray("fw.bin\0"
+                                      "5DC\0",
+                    12))) },
+        BadBlockCase { "HeaderWithoutSize", 0, Frame(SOH, 0, HeaderData(QByteArray("fw.bin\0\0", 8))) },
+        BadBlockCase { "HeaderNotZeroFilled", 0, Frame(SOH, 0, HeaderData(NameAndSize + 'x')) },
+        BadBlockCase { "HeaderWithoutName", 0,
+            Frame(SOH, 0,
+                HeaderData(QByteArray("\0"
+                                      "1500\0",
+                    6))) },
+        BadBlockCase { "CrcHighByteFirst", 1, Frame(STX, 1, Block('a'), true) },
+        BadBlockCase { "CrcWrong", 1, WithByte(FirstBlock, 1027, static_cast<char>(~FirstBlock[1027])) },
+        BadBlockCase { "ComplementWrong", 1, WithByte(FirstBlock, 2, '\xFF') },
+        BadBlockCase { "NumberSkipped", 1, Frame(STX, 2, Block('a')) },
+        BadBlockCase { "ShortBlock", 1, Frame(SOH, 1, QByteArray(128, 'a')) },
+        BadBlockCase { "ClosingBlockNotZero", 2, Frame(STX, 0, Zeros(1023) + '\x1A') },
+        BadBlockCase { "ClosingBlockShort", 2, Frame(SOH, 0, Zeros(128)) }),
     [](const testing::TestParamInfo<BadBlockCase> &info) { return info.param.name; });
 
 TEST(YmodemReceiver, RefusesABlockAsOftenAsAsked)
@@ -131,4 +142,4 @@ TEST(YmodemReceiver, NumbersWrapAfter255)
     EXPECT_EQ(answers, QByteArray(257, YmodemReceiver::ACK));
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // Answers the file dialog once it is on screen; records what it offered.

@@ -13,7 +13,11 @@ QStringList withPrefix(const QStringList &lines, const QString &prefix)
 
 class FakeBusy : public IDialogs::BusyDialog {
 public:
-    explicit FakeBusy(int &open) : open(open) { ++open; }
+    explicit FakeBusy(int &open)
+        : open(open)
+    {
+        ++open;
+    }
     ~FakeBusy() override { --open; }
 
 private:
@@ -22,8 +26,10 @@ private:
 
 class FakeProgress : public IDialogs::ProgressDialog {
 public:
-    FakeProgress(std::shared_ptr<FakeDialogs::Progress> state, std::function<void(FakeDialogs::Progress &)> observer)
-        : state(std::move(state)), observer(std::move(observer))
+    FakeProgress(
+        std::shared_ptr<FakeDialogs::Progress> state, std::function<void(FakeDialogs::Progress &)> observer)
+        : state(std::move(state))
+        , observer(std::move(observer))
     {
     }
     ~FakeProgress() override { state->open = false; }
@@ -41,11 +47,17 @@ private:
     std::function<void(FakeDialogs::Progress &)> observer;
 };
 
-}  // namespace
+} // namespace
 
-QStringList FakeDialogs::toasts() const { return withPrefix(shown, QStringLiteral("toast: ")); }
+QStringList FakeDialogs::toasts() const
+{
+    return withPrefix(shown, QStringLiteral("toast: "));
+}
 
-QStringList FakeDialogs::alerts() const { return withPrefix(shown, QStringLiteral("alert: ")); }
+QStringList FakeDialogs::alerts() const
+{
+    return withPrefix(shown, QStringLiteral("alert: "));
+}
 
 QCoro::Task<void> FakeDialogs::DisplayAlert(const QString &title, const QString &message, const QString &)
 {
@@ -53,23 +65,23 @@ QCoro::Task<void> FakeDialogs::DisplayAlert(const QString &title, const QString 
     co_return;
 }
 
-QCoro::Task<bool> FakeDialogs::DisplayConfirm(const QString &title, const QString &message, const QString &,
-                                              const QString &)
+QCoro::Task<bool> FakeDialogs::DisplayConfirm(
+    const QString &title, const QString &message, const QString &, const QString &)
 {
     shown << QStringLiteral("confirm: %1: %2").arg(title, message);
     co_return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
 QCoro::Task<std::optional<QString>> FakeDialogs::DisplayPrompt(const QString &title, const QString &message,
-                                                               const QString &, const QString &, const QString &,
-                                                               bool hideInput)
+    const QString &, const QString &, const QString &, bool hideInput)
 {
-    shown << QStringLiteral("prompt%1: %2: %3").arg(hideInput ? QStringLiteral(" (hidden)") : QString(), title, message);
+    shown << QStringLiteral("prompt%1: %2: %3")
+                 .arg(hideInput ? QStringLiteral(" (hidden)") : QString(), title, message);
     co_return promptAnswers.isEmpty() ? std::nullopt : promptAnswers.dequeue();
 }
 
-QCoro::Task<QString> FakeDialogs::DisplayActionSheet(const QString &title, const QString &cancel, const QString &,
-                                                     const QStringList &buttons)
+QCoro::Task<QString> FakeDialogs::DisplayActionSheet(
+    const QString &title, const QString &cancel, const QString &, const QStringList &buttons)
 {
     shown << QStringLiteral("sheet: %1: %2").arg(title, buttons.join(QLatin1Char('|')));
     co_return actionSheetAnswers.isEmpty() ? cancel : actionSheetAnswers.dequeue();
@@ -81,11 +93,11 @@ std::unique_ptr<IDialogs::BusyDialog> FakeDialogs::ShowBusy(const QString &title
     return std::make_unique<FakeBusy>(openBusyDialogs);
 }
 
-std::unique_ptr<IDialogs::ProgressDialog> FakeDialogs::ShowProgress(const QString &title, const QString &cancelText,
-                                                                    std::function<void()> onCancel)
+std::unique_ptr<IDialogs::ProgressDialog> FakeDialogs::ShowProgress(
+    const QString &title, const QString &cancelText, std::function<void()> onCancel)
 {
     shown << QStringLiteral("progress: %1").arg(title);
-    auto state = std::make_shared<Progress>(Progress{title, cancelText, std::move(onCancel), {}, true});
+    auto state = std::make_shared<Progress>(Progress { title, cancelText, std::move(onCancel), {}, true });
     progressDialogs << state;
     return std::make_unique<FakeProgress>(state, onProgress);
 }

@@ -6,7 +6,6 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,9 +22,9 @@ public:
         bool open = true;
     };
 
-    QQueue<bool> confirmAnswers;                   // empty: confirm answers false
-    QQueue<std::optional<QString>> promptAnswers;  // empty: prompt is cancelled
-    QQueue<QString> actionSheetAnswers;            // empty: the sheet is cancelled
+    QQueue<bool> confirmAnswers; // empty: confirm answers false
+    QQueue<std::optional<QString>> promptAnswers; // empty: prompt is cancelled
+    QQueue<QString> actionSheetAnswers; // empty: the sheet is cancelled
     // Called with the progress dialog after each percentage set; lets a test press cancel mid-way.
     std::function<void(Progress &)> onProgress;
 
@@ -36,16 +35,16 @@ public:
     QStringList toasts() const;
     QStringList alerts() const;
 
-    QCoro::Task<void> DisplayAlert(const QString &title, const QString &message, const QString &cancel) override;
-    QCoro::Task<bool> DisplayConfirm(const QString &title, const QString &message, const QString &accept,
-                                     const QString &cancel) override;
+    QCoro::Task<void> DisplayAlert(
+        const QString &title, const QString &message, const QString &cancel) override;
+    QCoro::Task<bool> DisplayConfirm(
+        const QString &title, const QString &message, const QString &accept, const QString &cancel) override;
     QCoro::Task<std::optional<QString>> DisplayPrompt(const QString &title, const QString &message,
-                                                      const QString &accept, const QString &cancel,
-                                                      const QString &placeholder, bool hideInput) override;
-    QCoro::Task<QString> DisplayActionSheet(const QString &title, const QString &cancel, const QString &destruction,
-                                            const QStringList &buttons) override;
+        const QString &accept, const QString &cancel, const QString &placeholder, bool hideInput) override;
+    QCoro::Task<QString> DisplayActionSheet(const QString &title, const QString &cancel,
+        const QString &destruction, const QStringList &buttons) override;
     std::unique_ptr<BusyDialog> ShowBusy(const QString &title) override;
-    std::unique_ptr<ProgressDialog> ShowProgress(const QString &title, const QString &cancelText,
-                                                 std::function<void()> onCancel) override;
+    std::unique_ptr<ProgressDialog> ShowProgress(
+        const QString &title, const QString &cancelText, std::function<void()> onCancel) override;
     void ShowToast(const QString &message, const ToastStyle &style) override;
 };

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 
 namespace TestEnvironment {
@@ -21,7 +20,7 @@ void setFolder(const char *variable, const QString &path)
     setenv(variable, QFile::encodeName(path).constData(), 1);
 }
 
-}  // namespace
+} // namespace
 
 void UseTemporaryUserFolders()
 {
@@ -37,6 +36,9 @@ void UseTemporaryUserFolders()
         dirs.write("XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
 }
 
-QString HomeFolder() { return home().path(); }
+QString HomeFolder()
+{
+    return home().path();
+}
 
-}  // namespace TestEnvironment
+} // namespace TestEnvironment

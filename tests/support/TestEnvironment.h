@@ -11,4 +11,4 @@ void UseTemporaryUserFolders();
 // The temporary folder that stands in for the user's home.
 QString HomeFolder();
 
-}  // namespace TestEnvironment
+} // namespace TestEnvironment

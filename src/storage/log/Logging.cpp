@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
-
 #include <cstdio>
 
 namespace {
@@ -31,7 +30,7 @@ QString fullDateLongTimePattern()
     return locale.dateFormat(QLocale::LongFormat) + QLatin1Char(' ') + time;
 }
 
-}  // namespace
+} // namespace
 
 QString Logging::LogFilePath()
 {
