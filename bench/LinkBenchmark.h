@@ -4,8 +4,8 @@
 // services, and a main with the event loop the link runs on.
 
 #include "link/IBluetooth.h"
-#include "link/IDialogs.h"
-#include "link/ServiceRegistry.h"
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

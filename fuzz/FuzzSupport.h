@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 #include <QDir>
 #include <QFile>

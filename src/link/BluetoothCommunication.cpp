@@ -1,14 +1,14 @@
 #include "link/BluetoothCommunication.h"
 
 #include "link/DataOverhead.h"
-#include "link/ErrorText.h"
+#include "core/ErrorText.h"
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
-#include "link/IDialogs.h"
-#include "link/OperationCanceledError.h"
+#include "core/IDialogs.h"
+#include "core/OperationCanceledError.h"
 #include "link/ReceiveDrain.h"
-#include "link/ServiceRegistry.h"
-#include "storage/log/Logging.h"
+#include "core/ServiceRegistry.h"
+#include "core/Logging.h"
 
 #include <stdexcept>
 

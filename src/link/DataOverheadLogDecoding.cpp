@@ -3,7 +3,7 @@
 #include "link/DataOverhead.h"
 #include "link/GlobalValues.h"
 #include "link/HugePages.h"
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 #include <algorithm>
 #include <array>

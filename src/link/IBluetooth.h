@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/BluetoothDevice.h"
-#include "link/CancellationToken.h"
+#include "core/CancellationToken.h"
 
 #include <QByteArray>
 #include <QString>

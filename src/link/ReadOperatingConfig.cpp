@@ -1,8 +1,8 @@
 #include "link/ReadOperatingConfig.h"
 
 #include "link/ByteFields.h"
-#include "link/ErrorText.h"
-#include "storage/log/Logging.h"
+#include "core/ErrorText.h"
+#include "core/Logging.h"
 
 #include <typeinfo>
 

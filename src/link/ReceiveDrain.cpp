@@ -1,8 +1,8 @@
 #include "link/ReceiveDrain.h"
 
-#include "link/CancellationToken.h"
+#include "core/CancellationToken.h"
 #include "link/IBluetooth.h"
-#include "link/ServiceRegistry.h"
+#include "core/ServiceRegistry.h"
 
 namespace ReceiveDrain {
 

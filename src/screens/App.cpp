@@ -1,8 +1,8 @@
 #include "screens/App.h"
 
 #include "link/IBluetooth.h"
-#include "link/IDialogs.h"
-#include "link/ServiceRegistry.h"
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
 #include "screens/ConfigViewModel.h"
 #include "screens/ConnectionNotifierViewModel.h"
 #include "screens/Failures.h"
@@ -13,7 +13,7 @@
 #include "screens/Themes.h"
 #include "storage/IFileHandling.h"
 #include "storage/WEXADatabase.h"
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>

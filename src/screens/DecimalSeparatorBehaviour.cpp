@@ -1,6 +1,6 @@
 #include "screens/DecimalSeparatorBehaviour.h"
 
-#include "link/Toast.h"
+#include "core/Toast.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>

@@ -1,8 +1,8 @@
 #include "screens/Failures.h"
 
-#include "link/IDialogs.h"
-#include "link/ServiceRegistry.h"
-#include "storage/log/Logging.h"
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
+#include "core/Logging.h"
 
 #include <QStringList>
 #include <cstdlib>

@@ -1,14 +1,14 @@
 #include "screens/SettingsViewModel.h"
 
-#include "link/ServiceRegistry.h"
-#include "link/Toast.h"
+#include "core/ServiceRegistry.h"
+#include "core/Toast.h"
 #include "screens/Failures.h"
 #include "screens/PasswordHash.h"
 #include "screens/RobotSettings.h"
 #include "screens/SettingsFile.h"
 #include "screens/Themes.h"
 #include "storage/IFileHandling.h"
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 namespace {
 

@@ -7,6 +7,17 @@
 #include <stdexcept>
 
 namespace GlobalValues {
+
+QString Email()
+{
+    return QStringLiteral(WEXA_SUPPORT_EMAIL);
+}
+
+QString Report_email()
+{
+    return Email();
+}
+
 namespace {
 
 struct UnitFactors {

@@ -2,6 +2,7 @@
 
 #include "link/GlobalValues.h"
 
+#include <QString>
 #include <cstdint>
 
 class ConfigViewModel;
@@ -20,6 +21,10 @@ inline ConfigViewModel *Config = nullptr;
 inline Theme *CurrentTheme = nullptr;
 // Set by the evaluate page after a download or a file open.
 inline DiagnosticsViewModel *Diagnostics = nullptr;
+
+// The support mail address; a build setting.
+QString Email();
+QString Report_email();
 
 // Depth values in centimetres on the robot's side, converted by the settings' depth unit; truncated
 // toward zero.

@@ -1,6 +1,6 @@
 #include "storage/TaskExtensions.h"
 
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 namespace TaskExtensions {
 namespace {

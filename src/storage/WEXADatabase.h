@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/GlobalValues.h"
+#include "storage/DatabaseFile.h"
 #include "storage/DatabaseOperatingConfig.h"
 #include "storage/Sqlite.h"
 

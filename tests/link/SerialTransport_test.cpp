@@ -1,6 +1,6 @@
 #include "ApplicationLog.h"
 #include "RawPtyLink.h"
-#include "link/CancellationToken.h"
+#include "core/CancellationToken.h"
 #include "link/GlobalValues.h"
 #include "support/Await.h"
 #include "support/ScaledTime.h"

@@ -1,6 +1,6 @@
 #include "QmlSnippet.h"
 #include "ScreensTestSupport.h"
-#include "link/Toast.h"
+#include "core/Toast.h"
 #include "screens/DecimalSeparatorBehaviour.h"
 #include "support/FakeDialogs.h"
 

@@ -4,7 +4,7 @@
 // in its window.
 
 #include "ScreensTestSupport.h"
-#include "link/IDialogs.h"
+#include "core/IDialogs.h"
 #include "screens/App.h"
 #include "screens/SettingsViewModel.h"
 #include "screens/platform/DialogHost.h"

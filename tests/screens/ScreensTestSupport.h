@@ -4,9 +4,9 @@
 // to find and click the elements of a real QML window.
 
 #include "link/IBluetooth.h"
-#include "link/ServiceRegistry.h"
+#include "core/ServiceRegistry.h"
 #include "screens/SettingsFile.h"
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 #include <QFile>
 #include <QMutex>

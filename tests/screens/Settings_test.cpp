@@ -1,5 +1,5 @@
 #include "ScreensFixtures.h"
-#include "link/Toast.h"
+#include "core/Toast.h"
 #include "screens/PasswordHash.h"
 #include "screens/SettingsViewModel.h"
 

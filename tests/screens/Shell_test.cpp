@@ -1,5 +1,5 @@
 #include "ScreensFixtures.h"
-#include "link/Toast.h"
+#include "core/Toast.h"
 #include "screens/App.h"
 #include "screens/MainPage.h"
 #include "screens/MasterPageItem.h"

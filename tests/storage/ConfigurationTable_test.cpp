@@ -1,4 +1,4 @@
-#include "link/GlobalValues.h"
+#include "storage/DatabaseFile.h"
 #include "storage/ConfigurationTable.h"
 #include "storage/StorageTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "link/CancellationToken.h"
+#include "core/CancellationToken.h"
 #include "link/GlobalValues.h"
 #include "link/ReceiverLink.h"
 #include "storage/StorageTestSupport.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/IDialogs.h"
-#include "link/ServiceRegistry.h"
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
 #include "support/Await.h"
 #include "support/FakeDialogs.h"
 #include "support/QtPrinters.h"

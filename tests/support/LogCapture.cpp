@@ -1,6 +1,6 @@
 #include "support/LogCapture.h"
 
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CancellationToken.h"
+#include "core/CancellationToken.h"
 
 // Scales the link's time limits for one scope and restores them however the scope ends.
 class ScaledTime {

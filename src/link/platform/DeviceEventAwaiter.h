@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CancellationToken.h"
+#include "core/CancellationToken.h"
 
 #include <QIODevice>
 #include <QObject>

@@ -1,10 +1,10 @@
 #include "link/platform/SerialTransport.h"
 
-#include "link/ErrorText.h"
+#include "core/ErrorText.h"
 #include "link/GlobalValues.h"
-#include "link/OperationCanceledError.h"
+#include "core/OperationCanceledError.h"
 #include "link/platform/DeviceEventAwaiter.h"
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "screens/platform/DialogHost.h"
 
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 
 #include <QQuickWindow>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/IDialogs.h"
+#include "core/IDialogs.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,13 +1,13 @@
 #include "storage/platform/FileHandlingLinux.h"
 
 #include "link/GlobalValues.h"
-#include "link/Toast.h"
+#include "core/Toast.h"
 #include "link/Ymodem.h"
 #include "storage/BackgroundWork.h"
 #include "storage/Csv.h"
 #include "storage/FileReplacement.h"
 #include "storage/SensorLogFile.h"
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 #include "storage/platform/FolderAccess.h"
 
 #include <QDir>

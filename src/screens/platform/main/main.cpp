@@ -1,5 +1,5 @@
-#include "link/IDialogs.h"
-#include "link/ServiceRegistry.h"
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
 #include "link/platform/BluetoothLinux.h"
 #include "screens/App.h"
 #include "screens/Failures.h"

@@ -1,4 +1,4 @@
-#include "storage/log/Logging.h"
+#include "core/Logging.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "link/ErrorText.h"
-#include "link/OperationCanceledError.h"
+#include "core/ErrorText.h"
+#include "core/OperationCanceledError.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace GlobalValues {
+inline const QString LoggingFileName = QStringLiteral("WEXA_Application_Logs");
+} // namespace GlobalValues
+
 // The application log: one time-stamped entry per call, appended to a text file in the user's local
 // application data folder. Safe to call from any thread; a failing append never reaches the caller.
 class Logging {

@@ -1,6 +1,4 @@
-#include "storage/log/Logging.h"
-
-#include "link/GlobalValues.h"
+#include "core/Logging.h"
 
 #include <QDateTime>
 #include <QDir>

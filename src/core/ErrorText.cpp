@@ -1,4 +1,4 @@
-#include "link/ErrorText.h"
+#include "core/ErrorText.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

@@ -1,4 +1,4 @@
-#include "link/CancellationToken.h"
+#include "core/CancellationToken.h"
 
 #include <cmath>
 

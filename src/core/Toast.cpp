@@ -1,7 +1,7 @@
-#include "link/Toast.h"
+#include "core/Toast.h"
 
-#include "link/IDialogs.h"
-#include "link/ServiceRegistry.h"
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
 
 #include <QLocale>
 

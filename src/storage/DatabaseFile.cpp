@@ -1,19 +1,9 @@
-#include "link/GlobalValues.h"
+#include "storage/DatabaseFile.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 namespace GlobalValues {
-
-QString Email()
-{
-    return QStringLiteral(WEXA_SUPPORT_EMAIL);
-}
-
-QString Report_email()
-{
-    return Email();
-}
 
 QString DatabasePath()
 {
