@@ -3,9 +3,9 @@
 // What the link benchmarks share: unattended dialogs, the link registered as the link code's
 // services, and a main with the event loop the link runs on.
 
-#include "link/IBluetooth.h"
 #include "core/IDialogs.h"
 #include "core/ServiceRegistry.h"
+#include "link/IBluetooth.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -20,19 +20,14 @@ class UnattendedDialogs : public IDialogs {
     };
 
 public:
-    QCoro::Task<void> DisplayAlert(const QString &, const QString &, const QString &) override { co_return; }
-    QCoro::Task<bool> DisplayConfirm(
-        const QString &, const QString &, const QString &, const QString &) override
-    {
-        co_return false;
-    }
+    QCoro::Task<void> DisplayAlert(QString, QString, QString) override { co_return; }
+    QCoro::Task<bool> DisplayConfirm(QString, QString, QString, QString) override { co_return false; }
     QCoro::Task<std::optional<QString>> DisplayPrompt(
-        const QString &, const QString &, const QString &, const QString &, const QString &, bool) override
+        QString, QString, QString, QString, QString, bool) override
     {
         co_return std::nullopt;
     }
-    QCoro::Task<QString> DisplayActionSheet(
-        const QString &, const QString &cancel, const QString &, const QStringList &) override
+    QCoro::Task<QString> DisplayActionSheet(QString, QString cancel, QString, QStringList) override
     {
         co_return cancel;
     }

@@ -47,7 +47,7 @@ private:
     qint64 lastAcknowledgement = 0;
 };
 
-QCoro::Task<std::optional<bool>> Upload(QIODevice &file)
+QCoro::Task<std::optional<bool>> Upload(std::shared_ptr<QIODevice> file)
 {
     try {
         co_return co_await Ymodem().UploadFile(file, QStringLiteral("wexa-fw.bin"));
@@ -76,8 +76,8 @@ void UploadEfficiency(benchmark::State &state)
         image[at] = static_cast<char>(at * 7 + at / 1024);
     std::optional<bool> accepted;
     for (auto _ : state) {
-        QBuffer file(&image);
-        file.open(QIODevice::ReadOnly);
+        const auto file = std::make_shared<QBuffer>(&image);
+        file->open(QIODevice::ReadOnly);
         accepted = QCoro::waitFor(Upload(file));
         state.SetIterationTime(link->DataPhaseSeconds());
     }

@@ -33,20 +33,17 @@ public:
 
     virtual ~IDialogs() = default;
 
-    virtual QCoro::Task<void> DisplayAlert(
-        const QString &title, const QString &message, const QString &cancel)
-        = 0;
+    virtual QCoro::Task<void> DisplayAlert(QString title, QString message, QString cancel) = 0;
     // True when the user chose accept.
-    virtual QCoro::Task<bool> DisplayConfirm(
-        const QString &title, const QString &message, const QString &accept, const QString &cancel)
+    virtual QCoro::Task<bool> DisplayConfirm(QString title, QString message, QString accept, QString cancel)
         = 0;
     // The entered text, or nothing when the user cancelled.
-    virtual QCoro::Task<std::optional<QString>> DisplayPrompt(const QString &title, const QString &message,
-        const QString &accept, const QString &cancel, const QString &placeholder, bool hideInput)
+    virtual QCoro::Task<std::optional<QString>> DisplayPrompt(
+        QString title, QString message, QString accept, QString cancel, QString placeholder, bool hideInput)
         = 0;
     // The chosen button's text; cancel's text when the user dismissed the sheet.
     virtual QCoro::Task<QString> DisplayActionSheet(
-        const QString &title, const QString &cancel, const QString &destruction, const QStringList &buttons)
+        QString title, QString cancel, QString destruction, QStringList buttons)
         = 0;
     virtual std::unique_ptr<BusyDialog> ShowBusy(const QString &title) = 0;
     // An empty cancelText shows no cancel button; onCancel runs on the user-interface thread.

@@ -1,39 +1,53 @@
 #include "link/BluetoothCommunication.h"
 
-#include "link/DataOverhead.h"
 #include "core/ErrorText.h"
+#include "core/IDialogs.h"
+#include "core/Logging.h"
+#include "core/OperationCanceledError.h"
+#include "core/ServiceRegistry.h"
+#include "link/DataOverhead.h"
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
-#include "core/IDialogs.h"
-#include "core/OperationCanceledError.h"
+#include "link/LineLock.h"
 #include "link/ReceiveDrain.h"
-#include "core/ServiceRegistry.h"
-#include "core/Logging.h"
 
 #include <stdexcept>
 
 QCoro::Task<QByteArray> BluetoothCommunication::SendPacketAndWaitForReply(QByteArray Packet)
 {
-    CTS = std::make_unique<CancellationTokenSource>();
+    const LineLock::Hold line = co_await LineLock::Acquire();
+    co_return co_await exchange(std::move(Packet));
+}
+
+QCoro::Task<bool> BluetoothCommunication::WriteCommand(QByteArray Packet)
+{
+    const LineLock::Hold line = co_await LineLock::Acquire();
+    co_return co_await ServiceRegistry::Get<IBluetooth>().WriteAsync(std::move(Packet));
+}
+
+QCoro::Task<QByteArray> BluetoothCommunication::exchange(QByteArray Packet)
+{
+    // The exchange's own count and time limit: the statics only show them to whoever looks.
+    int32_t attempts = 0;
+    bool needToRetry = false;
+    QByteArray answer;
     Retries = 0;
     NeedToRetry = false;
-    QByteArray answer;
     do {
         if (!co_await ServiceRegistry::Get<IBluetooth>().WriteAsync(Packet))
             co_return QByteArray();
-        CTS->Cancel();
-        CTS = std::make_unique<CancellationTokenSource>(AnswerTimeoutMilliseconds);
-        answer = co_await ServiceRegistry::Get<IBluetooth>().ReadAsync(CTS->Token(), 4);
-        NeedToRetry = answer.isEmpty();
-        if (NeedToRetry)
-            ++Retries;
-    } while (NeedToRetry && Retries < GlobalValues::MaxRetries);
-    if (Retries >= GlobalValues::MaxRetries)
+        const CancellationTokenSource limit(AnswerTimeoutMilliseconds);
+        answer = co_await ServiceRegistry::Get<IBluetooth>().ReadAsync(limit.Token(), 4);
+        needToRetry = answer.isEmpty();
+        if (needToRetry)
+            ++attempts;
+        Retries = attempts;
+        NeedToRetry = needToRetry;
+    } while (needToRetry && attempts < GlobalValues::MaxRetries);
+    if (answer.isEmpty())
         Logging::WriteToLogs(
             QStringLiteral("Failed to send package of type 0x%1")
                 .arg(QString::number(Packet.size() > 1 ? static_cast<uint8_t>(Packet[1]) : 0, 16).toUpper()));
-    // The answer is in or the attempts are spent: no timer outlives the exchange.
-    CTS->Cancel();
     co_return answer;
 }
 
@@ -48,9 +62,10 @@ QCoro::Task<QByteArray> BluetoothCommunication::ReadLogData(
         = ServiceRegistry::Get<IDialogs>().ShowProgress(QStringLiteral("Downloading Sensor Data"),
             QStringLiteral("Cancel Download"), [tokenSource]() mutable { tokenSource.Cancel(); });
     try {
+        const LineLock::Hold line = co_await LineLock::Acquire();
         // Stale bytes (a late answer, the rest of an earlier stream) are thrown away.
-        co_await ReceiveDrain::Drain();
-        const QByteArray answer = co_await SendPacketAndWaitForReply(DeviceConfigPacket);
+        co_await ReceiveDrain::DrainHeld();
+        const QByteArray answer = co_await exchange(DeviceConfigPacket);
         if (answer.isEmpty())
             co_return QByteArray();
         const PayloadRecord record = DataOverhead::UnWrapDataOverHead(answer);
@@ -59,7 +74,10 @@ QCoro::Task<QByteArray> BluetoothCommunication::ReadLogData(
             throw std::runtime_error(
                 "The answer to the device-configuration request is not a device configuration.");
         TotalMemoryInBytes = static_cast<int32_t>(config->MemorySensor) << 12;
-        co_await ServiceRegistry::Get<IBluetooth>().WriteAsync(Packet);
+        // GCC 12 miscompiles a throw under an awaited condition: the result is taken first.
+        const bool started = co_await ServiceRegistry::Get<IBluetooth>().WriteAsync(Packet);
+        if (!started)
+            throw std::runtime_error("The start-download command could not be written.");
         Dialog->SetPercentage(0);
         for (;;) {
             const QByteArray chunk = co_await ServiceRegistry::Get<IBluetooth>().DownloadLogData();

@@ -7,19 +7,16 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-// The request exchange and the sensor-log download over the platform link. One exchange at a time:
-// answers are matched to requests only by their order on the link, so every caller waits for an
-// exchange to end before it starts the next.
+// The request exchange and the sensor-log download over the platform link. Each holds the line lock
+// for its whole length, so overlapping callers take their turns instead of reading each other's answers.
 class BluetoothCommunication {
 public:
     static constexpr int AnswerTimeoutMilliseconds = 500;
 
-    // Attempts of the exchange in progress that got no answer.
+    // Attempts of the latest exchange that got no answer, and whether its last attempt got none. Each
+    // exchange counts in its own frame; these only show its count.
     static inline int32_t Retries = 0;
-    // Whether the last attempt got no answer.
     static inline bool NeedToRetry = false;
-    // Bounds the answer read of the current attempt.
-    static inline std::unique_ptr<CancellationTokenSource> CTS;
 
     // Writes the packet and waits for one answer packet, sending the same bytes again while none comes,
     // at most GlobalValues::MaxRetries times in all. The answer undecoded, or empty when the write failed
@@ -35,8 +32,15 @@ public:
     // rounded to the even neighbour. Throws std::domain_error when nothing is expected.
     static int DownloadPercentage(int32_t TotalReadBytes, int32_t TotalMemoryInBytes);
 
+    // Writes a command that expects no answer, in its turn on the line; whether it was stored.
+    static QCoro::Task<bool> WriteCommand(QByteArray Packet);
+
     static void ClosePort();
 
     // The sequence number held in byte 2 of a packet.
     static uint32_t GetWatchDog(uint8_t WatchDogByte) { return WatchDogByte >> 4; }
+
+private:
+    // One exchange; the caller holds the line.
+    static QCoro::Task<QByteArray> exchange(QByteArray Packet);
 };

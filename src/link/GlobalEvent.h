@@ -4,6 +4,7 @@
 #include "link/LinkEvent.h"
 #include "link/SerialDeviceWEXA.h"
 
+#include <QString>
 #include <memory>
 
 // The kind of a device-list change.
@@ -33,6 +34,10 @@ struct UpdateFWEventArgs {
     bool Status = false;
 };
 
+struct LinkLostEventArgs {
+    QString Reason;
+};
+
 // The event hub between the platform link, the device-list cells and the connect page.
 class GlobalEvent {
 public:
@@ -42,6 +47,8 @@ public:
     static inline LinkEvent<UpdateFWEventArgs> UpdateFW;
     static inline LinkEvent<ConnectToDeviceEventArgs> StartedConnectToDevice;
     static inline LinkEvent<ConnectToDeviceEventArgs> StartedRemoveDevice;
+    // The open link failed or its far end went away; the port is closed already.
+    static inline LinkEvent<LinkLostEventArgs> LinkLost;
 
     static void FireDeviceListSearchCompleteHandler(QObject *sender, const DeviceListCompletedEventArgs &args)
     {
@@ -66,5 +73,9 @@ public:
     static void FireRemoveDeviceHandler(QObject *sender, const ConnectToDeviceEventArgs &args)
     {
         StartedRemoveDevice.raise(sender, args);
+    }
+    static void FireLinkLostHandler(QObject *sender, const LinkLostEventArgs &args)
+    {
+        LinkLost.raise(sender, args);
     }
 };

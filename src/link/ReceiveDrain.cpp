@@ -1,12 +1,19 @@
 #include "link/ReceiveDrain.h"
 
 #include "core/CancellationToken.h"
-#include "link/IBluetooth.h"
 #include "core/ServiceRegistry.h"
+#include "link/IBluetooth.h"
+#include "link/LineLock.h"
 
 namespace ReceiveDrain {
 
 QCoro::Task<Result> Drain()
+{
+    const LineLock::Hold line = co_await LineLock::Acquire();
+    co_return co_await DrainHeld();
+}
+
+QCoro::Task<Result> DrainHeld()
 {
     Result drained;
     const CancellationTokenSource budget(MaxDrainMilliseconds);

@@ -18,6 +18,9 @@ struct Result {
     QByteArray LastChunk;
 };
 
+// Takes the line for the drain.
 QCoro::Task<Result> Drain();
+// For a caller that holds the line already.
+QCoro::Task<Result> DrainHeld();
 
 } // namespace ReceiveDrain

@@ -1,12 +1,13 @@
 #include "link/Ymodem.h"
 
 #include "core/CancellationToken.h"
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
 #include "link/Crc16Ccitt.h"
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
-#include "core/IDialogs.h"
+#include "link/LineLock.h"
 #include "link/ReceiveDrain.h"
-#include "core/ServiceRegistry.h"
 
 #include <QIODevice>
 #include <QScopeGuard>
@@ -31,6 +32,15 @@ QCoro::Task<QByteArray> ReadByte(int milliseconds)
 {
     const CancellationTokenSource timeLimit(milliseconds);
     co_return co_await Link().ReadAsync(timeLimit.Token(), 1);
+}
+
+// A write that fails means the robot is gone: no need to wait for an answer that cannot come.
+QCoro::Task<void> WriteOrThrow(QByteArray bytes)
+{
+    // GCC 12 miscompiles a throw under an awaited condition: the result is taken first.
+    const bool stored = co_await Link().WriteAsync(std::move(bytes));
+    if (!stored)
+        throw std::runtime_error(NotResponding);
 }
 
 QCoro::Task<void> Pause(int milliseconds)
@@ -119,19 +129,20 @@ int Percentage(qint64 blocksSent, qint64 fileSize)
 
 } // namespace
 
-QCoro::Task<bool> Ymodem::UploadFile(QIODevice &fileStream, QString fileName)
+QCoro::Task<bool> Ymodem::UploadFile(std::shared_ptr<QIODevice> fileStream, QString fileName)
 {
-    const auto closeFile = qScopeGuard([&fileStream] { fileStream.close(); });
+    const auto closeFile = qScopeGuard([fileStream] { fileStream->close(); });
     Retries = 0;
-    const qint64 fileSize = fileStream.size();
+    const qint64 fileSize = fileStream->size();
     const QByteArray header = HeaderData(fileName, fileSize);
     std::unique_ptr<IDialogs::ProgressDialog> progress
         = ServiceRegistry::Get<IDialogs>().ShowProgress(QStringLiteral("Uploading Firmware"), QString(), {});
     progress->SetPercentage(0);
 
+    const LineLock::Hold line = co_await LineLock::Acquire();
     // Stale bytes must not pass for answers. A robot that keeps talking ends the drain at its bound,
     // and the wait for "C" sorts it out.
-    co_await ReceiveDrain::Drain();
+    co_await ReceiveDrain::DrainHeld();
     if (!co_await WaitForReady(true))
         co_return false;
     Retries = 0;
@@ -144,7 +155,7 @@ QCoro::Task<bool> Ymodem::UploadFile(QIODevice &fileStream, QString fileName)
     int32_t packetNumber = 0;
     qint64 blocksSent = 0;
     for (;;) {
-        QByteArray block = ReadBlock(fileStream);
+        QByteArray block = ReadBlock(*fileStream);
         if (block.isEmpty())
             break;
         const bool wholeBlock = block.size() == BlockSize;
@@ -161,7 +172,7 @@ QCoro::Task<bool> Ymodem::UploadFile(QIODevice &fileStream, QString fileName)
     }
     progress.reset();
 
-    co_await Link().WriteAsync(QByteArray(1, YmodemByte::EOT));
+    co_await WriteOrThrow(QByteArray(1, YmodemByte::EOT));
     co_return co_await sendYmodemClosingPacket(YmodemByte::STX, 0, 0xFF, QByteArray(BlockSize, '\0'))
         == YmodemByte::ACK;
 }
@@ -185,7 +196,7 @@ QCoro::Task<uint8_t> Ymodem::sendYmodemPacket(
     frame += data;
     frame += CRC;
     for (;;) {
-        co_await Link().WriteAsync(frame);
+        co_await WriteOrThrow(frame);
         const QByteArray answer = co_await ReadByte(AwaitedByteMilliseconds);
         ++Retries;
         if (answer.isEmpty())

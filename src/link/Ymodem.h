@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class QIODevice;
@@ -30,7 +31,7 @@ public:
     // std::runtime_error "Device is not responding" when an awaited byte does not come,
     // std::length_error when the name and size do not fit the header (before anything is sent), and
     // std::runtime_error when the file cannot be read. Shows its progress; closes fileStream.
-    QCoro::Task<bool> UploadFile(QIODevice &fileStream, QString fileName);
+    QCoro::Task<bool> UploadFile(std::shared_ptr<QIODevice> fileStream, QString fileName);
 
     // Sends `data`, the 128-byte header, as block packetNumber; the robot's answer.
     QCoro::Task<uint8_t> sendYmodemInitialPacket(

@@ -49,10 +49,10 @@ protected:
     // Checks, however the upload ends, that it closed the file and its progress dialog.
     bool Upload(const QByteArray &content, const QString &name = QStringLiteral("fw.bin"))
     {
-        file.setData(content);
-        file.open(QIODevice::ReadOnly);
+        file->setData(content);
+        file->open(QIODevice::ReadOnly);
         const auto closed = qScopeGuard([this] {
-            EXPECT_FALSE(file.isOpen()) << "the upload closes the file however it ends";
+            EXPECT_FALSE(file->isOpen()) << "the upload closes the file however it ends";
             for (const auto &progress : line->dialogs->progressDialogs)
                 EXPECT_FALSE(progress->open) << "the upload closes its dialog however it ends";
         });
@@ -71,7 +71,7 @@ protected:
     const ScaledTime shortened { TimeScale };
     std::optional<RobotLink> line;
     qsizetype uploadStart = 0;
-    QBuffer file;
+    std::shared_ptr<QBuffer> file = std::make_shared<QBuffer>();
 };
 
 template <class Case> void PrintTo(const Case &c, std::ostream *os) requires requires
@@ -284,7 +284,7 @@ TEST_F(YmodemUpload, FileNameTooLongForTheHeaderFailsBeforeAnythingIsSent)
 TEST_F(YmodemUpload, UnreadableFileFailsTheUpload)
 {
     Connect();
-    file.setData(Firmware(1000)); // never opened
+    file->setData(Firmware(1000)); // never opened
     EXPECT_THAT([this] { Await(Ymodem().UploadFile(file, QStringLiteral("fw.bin"))); },
         ThrowsMessage<std::runtime_error>(HasSubstr("could not be read")));
     ASSERT_EQ(line->dialogs->progressDialogs.size(), 1);
@@ -304,9 +304,9 @@ TEST(YmodemDrain, RobotThatNeverFallsQuietCannotHoldTheDrainForEver)
         ServiceRegistry::Unregister<IDialogs>();
     });
     GlobalValues::MaxRetries = 5;
-    QBuffer file;
-    file.setData(Firmware(1000));
-    file.open(QIODevice::ReadOnly);
+    const auto file = std::make_shared<QBuffer>();
+    file->setData(Firmware(1000));
+    file->open(QIODevice::ReadOnly);
     EXPECT_TRUE(Await(Ymodem().UploadFile(file, QStringLiteral("fw.bin"))));
     EXPECT_TRUE(link->robot.Finished());
 }

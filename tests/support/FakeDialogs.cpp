@@ -59,21 +59,20 @@ QStringList FakeDialogs::alerts() const
     return withPrefix(shown, QStringLiteral("alert: "));
 }
 
-QCoro::Task<void> FakeDialogs::DisplayAlert(const QString &title, const QString &message, const QString &)
+QCoro::Task<void> FakeDialogs::DisplayAlert(QString title, QString message, QString)
 {
     shown << QStringLiteral("alert: %1: %2").arg(title, message);
     co_return;
 }
 
-QCoro::Task<bool> FakeDialogs::DisplayConfirm(
-    const QString &title, const QString &message, const QString &, const QString &)
+QCoro::Task<bool> FakeDialogs::DisplayConfirm(QString title, QString message, QString, QString)
 {
     shown << QStringLiteral("confirm: %1: %2").arg(title, message);
     co_return confirmAnswers.isEmpty() ? false : confirmAnswers.dequeue();
 }
 
-QCoro::Task<std::optional<QString>> FakeDialogs::DisplayPrompt(const QString &title, const QString &message,
-    const QString &, const QString &, const QString &, bool hideInput)
+QCoro::Task<std::optional<QString>> FakeDialogs::DisplayPrompt(
+    QString title, QString message, QString, QString, QString, bool hideInput)
 {
     shown << QStringLiteral("prompt%1: %2: %3")
                  .arg(hideInput ? QStringLiteral(" (hidden)") : QString(), title, message);
@@ -81,7 +80,7 @@ QCoro::Task<std::optional<QString>> FakeDialogs::DisplayPrompt(const QString &ti
 }
 
 QCoro::Task<QString> FakeDialogs::DisplayActionSheet(
-    const QString &title, const QString &cancel, const QString &, const QStringList &buttons)
+    QString title, QString cancel, QString, QStringList buttons)
 {
     shown << QStringLiteral("sheet: %1: %2").arg(title, buttons.join(QLatin1Char('|')));
     co_return actionSheetAnswers.isEmpty() ? cancel : actionSheetAnswers.dequeue();

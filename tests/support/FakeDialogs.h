@@ -35,14 +35,12 @@ public:
     QStringList toasts() const;
     QStringList alerts() const;
 
-    QCoro::Task<void> DisplayAlert(
-        const QString &title, const QString &message, const QString &cancel) override;
-    QCoro::Task<bool> DisplayConfirm(
-        const QString &title, const QString &message, const QString &accept, const QString &cancel) override;
-    QCoro::Task<std::optional<QString>> DisplayPrompt(const QString &title, const QString &message,
-        const QString &accept, const QString &cancel, const QString &placeholder, bool hideInput) override;
-    QCoro::Task<QString> DisplayActionSheet(const QString &title, const QString &cancel,
-        const QString &destruction, const QStringList &buttons) override;
+    QCoro::Task<void> DisplayAlert(QString title, QString message, QString cancel) override;
+    QCoro::Task<bool> DisplayConfirm(QString title, QString message, QString accept, QString cancel) override;
+    QCoro::Task<std::optional<QString>> DisplayPrompt(QString title, QString message, QString accept,
+        QString cancel, QString placeholder, bool hideInput) override;
+    QCoro::Task<QString> DisplayActionSheet(
+        QString title, QString cancel, QString destruction, QStringList buttons) override;
     std::unique_ptr<BusyDialog> ShowBusy(const QString &title) override;
     std::unique_ptr<ProgressDialog> ShowProgress(
         const QString &title, const QString &cancelText, std::function<void()> onCancel) override;

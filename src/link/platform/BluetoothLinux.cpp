@@ -1,5 +1,8 @@
 #include "link/platform/BluetoothLinux.h"
 
+#include "core/Logging.h"
+#include "core/Toast.h"
+#include "link/GlobalEvent.h"
 #include "link/GlobalValues.h"
 #include "link/IConnectionNotifier.h"
 #include "link/platform/AdaptorAddress.h"
@@ -48,6 +51,21 @@ QString stopBitsName(QSerialPort::StopBits stopBits)
 }
 
 } // namespace
+
+BluetoothLinux::BluetoothLinux()
+{
+    transport.OnLinkLost([this](QString reason) { linkLost(reason); });
+}
+
+void BluetoothLinux::linkLost(const QString &reason)
+{
+    const QString robot = GlobalValues::ConnectedDeviceName;
+    ClosePort();
+    Logging::WriteToLogs(QStringLiteral("The link to %1 was lost: %2").arg(robot, reason));
+    Toast::ShowToast(
+        QStringLiteral("failure"), QStringLiteral("The connection to the robot was lost. Please reconnect."));
+    GlobalEvent::FireLinkLostHandler(nullptr, LinkLostEventArgs { reason });
+}
 
 QString BluetoothLinux::GetPlatformName()
 {

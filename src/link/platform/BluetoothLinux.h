@@ -14,6 +14,8 @@ class BluetoothLinux : public IBluetooth {
 public:
     static constexpr qint32 BaudRate = 115200;
 
+    BluetoothLinux();
+
     QString GetPlatformName() override;
     QCoro::Task<bool> CheckBtAdaptor() override;
     QCoro::Task<bool> LaunchBluetoothSettings() override;
@@ -32,5 +34,9 @@ public:
     std::shared_ptr<SerialDeviceWEXA> OpenSerialPort(const QString &path);
 
 private:
+    // The robot switched off, left range or closed the stream: the port is closed as by ClosePort, and
+    // the user told once.
+    void linkLost(const QString &reason);
+
     SerialTransport transport;
 };

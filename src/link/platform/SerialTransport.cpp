@@ -1,11 +1,14 @@
 #include "link/platform/SerialTransport.h"
 
 #include "core/ErrorText.h"
-#include "link/GlobalValues.h"
-#include "core/OperationCanceledError.h"
-#include "link/platform/DeviceEventAwaiter.h"
 #include "core/Logging.h"
+#include "core/OperationCanceledError.h"
+#include "link/GlobalValues.h"
+#include "link/platform/DeviceEventAwaiter.h"
 
+#include <QLocalSocket>
+#include <QSerialPort>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -29,12 +32,51 @@ void SerialTransport::Attach(std::shared_ptr<QIODevice> newDevice)
 {
     Close();
     device = std::move(newDevice);
+    if (device)
+        watch(*device);
 }
 
 void SerialTransport::Close()
 {
+    watcher.reset();
     if (const auto closing = std::exchange(device, nullptr))
         closing->close();
+}
+
+// A serial port reports a vanished far end (a closed pseudo-terminal, an unplugged adapter) as an
+// error and stays open; a socket reports it as its disconnection.
+void SerialTransport::watch(QIODevice &attached)
+{
+    watcher = std::make_unique<QObject>();
+    const auto report = [this, which = &attached](QString reason) {
+        // Queued: the device is not closed inside its own signal.
+        QTimer::singleShot(0, watcher.get(), [this, which, reason] { linkLost(which, reason); });
+    };
+    if (auto *port = qobject_cast<QSerialPort *>(&attached)) {
+        QObject::connect(port, &QSerialPort::errorOccurred, watcher.get(),
+            [port, report](QSerialPort::SerialPortError error) {
+                if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)
+                    report(port->errorString());
+            });
+    } else if (auto *socket = qobject_cast<QLocalSocket *>(&attached)) {
+        QObject::connect(socket, &QLocalSocket::disconnected, watcher.get(),
+            [report] { report(QStringLiteral("The robot closed the connection.")); });
+        QObject::connect(socket, &QLocalSocket::errorOccurred, watcher.get(),
+            [socket, report](QLocalSocket::LocalSocketError) { report(socket->errorString()); });
+    }
+    QObject::connect(&attached, &QIODevice::readChannelFinished, watcher.get(),
+        [report] { report(QStringLiteral("The robot closed the connection.")); });
+}
+
+void SerialTransport::linkLost(QIODevice *which, QString reason)
+{
+    if (device.get() != which)
+        return;
+    // This runs in a call the watcher receives: it goes once the call is over.
+    watcher.release()->deleteLater();
+    Close();
+    if (lost)
+        lost(reason);
 }
 
 bool SerialTransport::IsOpen() const

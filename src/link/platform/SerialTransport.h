@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -12,7 +14,8 @@
 // It knows one thing of packets: a 4-byte read is a read of one whole packet, whose total length
 // stands in header bytes 2 and 3. Every operation holds the device it started on, keeps its own state,
 // and fails (a write with false, a read with an empty result) when the device closes under it, so
-// overlapping operations never tear down each other's state.
+// overlapping operations never tear down each other's state. A device that fails or whose far end
+// goes away is closed at once, which ends every waiting operation, and reported once.
 class SerialTransport {
 public:
     static constexpr int WriteTimeoutMilliseconds = 5000;
@@ -23,8 +26,11 @@ public:
 
     // Takes over an open device; a device attached before is closed.
     void Attach(std::shared_ptr<QIODevice> device);
-    // Closes and forgets the device; operations still waiting on it end empty.
+    // Closes and forgets the device; operations still waiting on it end empty. Not a loss: nothing is
+    // reported.
     void Close();
+    // Called, from the event loop, with the reason when the attached device is lost.
+    void OnLinkLost(std::function<void(QString reason)> handler) { lost = std::move(handler); }
     bool IsOpen() const;
 
     // True when at least one byte was stored; false, with a log line, on any failure.
@@ -36,6 +42,11 @@ public:
 
 private:
     std::shared_ptr<QIODevice> openDevice() const;
+    void watch(QIODevice &device);
+    void linkLost(QIODevice *which, QString reason);
 
     std::shared_ptr<QIODevice> device;
+    // Owns the connections to the attached device's failure signals.
+    std::unique_ptr<QObject> watcher;
+    std::function<void(QString)> lost;
 };

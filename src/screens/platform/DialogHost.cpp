@@ -151,15 +151,13 @@ void DialogHost::SetPercentage(int id, int percentage)
         QMetaObject::invokeMethod(layer, "setPercentage", Q_ARG(QVariant, id), Q_ARG(QVariant, percentage));
 }
 
-QCoro::Task<void> DialogHost::DisplayAlert(
-    const QString &title, const QString &message, const QString &cancel)
+QCoro::Task<void> DialogHost::DisplayAlert(QString title, QString message, QString cancel)
 {
     QVariantMap dialog = request("alert", title, { { "message", message }, { "cancel", cancel } });
     co_await ask(std::move(dialog));
 }
 
-QCoro::Task<bool> DialogHost::DisplayConfirm(
-    const QString &title, const QString &message, const QString &accept, const QString &cancel)
+QCoro::Task<bool> DialogHost::DisplayConfirm(QString title, QString message, QString accept, QString cancel)
 {
     QVariantMap dialog
         = request("confirm", title, { { "message", message }, { "accept", accept }, { "cancel", cancel } });
@@ -167,8 +165,8 @@ QCoro::Task<bool> DialogHost::DisplayConfirm(
     co_return answer.toBool();
 }
 
-QCoro::Task<std::optional<QString>> DialogHost::DisplayPrompt(const QString &title, const QString &message,
-    const QString &accept, const QString &cancel, const QString &placeholder, bool hideInput)
+QCoro::Task<std::optional<QString>> DialogHost::DisplayPrompt(
+    QString title, QString message, QString accept, QString cancel, QString placeholder, bool hideInput)
 {
     QVariantMap dialog = request("prompt", title,
         { { "message", message }, { "accept", accept }, { "cancel", cancel }, { "placeholder", placeholder },
@@ -180,7 +178,7 @@ QCoro::Task<std::optional<QString>> DialogHost::DisplayPrompt(const QString &tit
 }
 
 QCoro::Task<QString> DialogHost::DisplayActionSheet(
-    const QString &title, const QString &cancel, const QString &destruction, const QStringList &buttons)
+    QString title, QString cancel, QString destruction, QStringList buttons)
 {
     QVariantMap dialog = request(
         "sheet", title, { { "cancel", cancel }, { "destruction", destruction }, { "buttons", buttons } });

@@ -1,13 +1,13 @@
 #include "storage/platform/FileHandlingLinux.h"
 
-#include "link/GlobalValues.h"
+#include "core/Logging.h"
 #include "core/Toast.h"
+#include "link/GlobalValues.h"
 #include "link/Ymodem.h"
 #include "storage/BackgroundWork.h"
 #include "storage/Csv.h"
 #include "storage/FileReplacement.h"
 #include "storage/SensorLogFile.h"
-#include "core/Logging.h"
 #include "storage/platform/FolderAccess.h"
 
 #include <QDir>
@@ -89,14 +89,13 @@ FileHandlingLinux::FileHandlingLinux(std::shared_ptr<IDesktop> desktop)
 }
 
 QCoro::Task<std::optional<QString>> FileHandlingLinux::runSaveDialog(
-    const QString &AllowedFileType, const QString &suggestedName)
+    QString AllowedFileType, QString suggestedName)
 {
     const FileTypeChoice choice { AllowedFileType, { QLatin1Char('.') + AllowedFileType } };
     co_return co_await desktop->PickSaveFile(choice, suggestedName);
 }
 
-QCoro::Task<std::optional<QString>> FileHandlingLinux::pickFileOfType(
-    const QString &extension, const QString &warning)
+QCoro::Task<std::optional<QString>> FileHandlingLinux::pickFileOfType(QString extension, QString warning)
 {
     const std::optional<QString> path = co_await desktop->PickOpenFile(extension);
     if (path && fileType(*path) == extension)
@@ -150,10 +149,10 @@ QCoro::Task<bool> FileHandlingLinux::OpenAndSendYmodemFile()
         co_return false;
     // The name the desktop shows for the file, its extension included.
     const QString displayName = QFileInfo(*path).fileName();
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_shared<QFile>(*path);
+    if (!file->open(QIODevice::ReadOnly))
         throw std::runtime_error(
-            QStringLiteral("Cannot read %1: %2").arg(*path, file.errorString()).toStdString());
+            QStringLiteral("Cannot read %1: %2").arg(*path, file->errorString()).toStdString());
     Ymodem ymodem;
     const bool uploaded = co_await ymodem.UploadFile(file, displayName);
     if (uploaded)

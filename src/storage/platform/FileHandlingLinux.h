@@ -33,10 +33,9 @@ public:
     QCoro::Task<bool> LaunchApplicationSettings() override;
 
 private:
-    QCoro::Task<std::optional<QString>> runSaveDialog(
-        const QString &AllowedFileType, const QString &suggestedName);
+    QCoro::Task<std::optional<QString>> runSaveDialog(QString AllowedFileType, QString suggestedName);
     // The picked file of the given type; none after the warning toast for a cancelled or wrong pick.
-    QCoro::Task<std::optional<QString>> pickFileOfType(const QString &extension, const QString &warning);
+    QCoro::Task<std::optional<QString>> pickFileOfType(QString extension, QString warning);
 
     std::shared_ptr<IDesktop> desktop;
 };

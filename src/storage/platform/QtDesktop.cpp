@@ -8,9 +8,9 @@
 
 namespace {
 
-std::unique_ptr<QFileDialog> dialogInDownloads(QFileDialog::AcceptMode mode)
+std::shared_ptr<QFileDialog> dialogInDownloads(QFileDialog::AcceptMode mode)
 {
-    auto dialog = std::make_unique<QFileDialog>();
+    auto dialog = std::make_shared<QFileDialog>();
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     dialog->setAcceptMode(mode);
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -18,11 +18,11 @@ std::unique_ptr<QFileDialog> dialogInDownloads(QFileDialog::AcceptMode mode)
 }
 
 // Shows the dialog without blocking the user-interface thread and yields the one chosen file.
-QCoro::Task<std::optional<QString>> chosenFile(QFileDialog &dialog)
+QCoro::Task<std::optional<QString>> chosenFile(std::shared_ptr<QFileDialog> dialog)
 {
-    dialog.open();
-    const int result = co_await qCoro(&dialog, &QDialog::finished);
-    const QStringList chosen = dialog.selectedFiles();
+    dialog->open();
+    const int result = co_await qCoro(dialog.get(), &QDialog::finished);
+    const QStringList chosen = dialog->selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty())
         co_return std::nullopt;
     co_return chosen.first();
@@ -46,7 +46,7 @@ QCoro::Task<std::optional<QString>> QtDesktop::PickSaveFile(FileTypeChoice choic
     if (!choice.Extensions.isEmpty())
         dialog->setDefaultSuffix(choice.Extensions.first().mid(1));
     dialog->selectFile(suggestedFileName);
-    co_return co_await chosenFile(*dialog);
+    co_return co_await chosenFile(dialog);
 }
 
 QCoro::Task<std::optional<QString>> QtDesktop::PickOpenFile(QString extension)
@@ -54,7 +54,7 @@ QCoro::Task<std::optional<QString>> QtDesktop::PickOpenFile(QString extension)
     const auto dialog = dialogInDownloads(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QLatin1Char('*') + extension);
-    co_return co_await chosenFile(*dialog);
+    co_return co_await chosenFile(dialog);
 }
 
 bool QtDesktop::Launch(const QUrl &target)
