@@ -1,8 +1,9 @@
 #include "screens/App.h"
 
-#include "link/IBluetooth.h"
 #include "core/IDialogs.h"
+#include "core/Logging.h"
 #include "core/ServiceRegistry.h"
+#include "link/IBluetooth.h"
 #include "screens/ConfigViewModel.h"
 #include "screens/ConnectionNotifierViewModel.h"
 #include "screens/Failures.h"
@@ -13,7 +14,6 @@
 #include "screens/Themes.h"
 #include "storage/IFileHandling.h"
 #include "storage/WEXADatabase.h"
-#include "core/Logging.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>

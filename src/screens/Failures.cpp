@@ -1,8 +1,8 @@
 #include "screens/Failures.h"
 
 #include "core/IDialogs.h"
-#include "core/ServiceRegistry.h"
 #include "core/Logging.h"
+#include "core/ServiceRegistry.h"
 
 #include <QStringList>
 #include <cstdlib>

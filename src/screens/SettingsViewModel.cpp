@@ -1,5 +1,6 @@
 #include "screens/SettingsViewModel.h"
 
+#include "core/Logging.h"
 #include "core/ServiceRegistry.h"
 #include "core/Toast.h"
 #include "screens/Failures.h"
@@ -8,7 +9,6 @@
 #include "screens/SettingsFile.h"
 #include "screens/Themes.h"
 #include "storage/IFileHandling.h"
-#include "core/Logging.h"
 
 namespace {
 

@@ -25,11 +25,12 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        firstPage: root.shell.FirstPage
     }
 
     Connections {
         target: root.shell
-        function onDetailRequested(targetType) { detail.show(targetType) }
+        function onDetailRequested(targetType, page) { detail.show(targetType, page) }
     }
+
+    Component.onCompleted: root.shell.Show(root.shell.FirstPage)
 }

@@ -7,12 +7,12 @@ import Wexa
 Rectangle {
     id: root
 
-    required property string firstPage
     property Item currentPage: null
 
-    // Replaces the page with a new page of the named type.
-    function show(targetType) {
-        const page = Qt.createComponent(Qt.resolvedUrl(targetType + ".qml")).createObject(pages)
+    // Replaces the page with a new page of the named type, bound to its page object when it has one.
+    function show(targetType, logic) {
+        const component = Qt.createComponent(Qt.resolvedUrl(targetType + ".qml"))
+        const page = logic ? component.createObject(pages, { logic: logic }) : component.createObject(pages)
         page.width = Qt.binding(() => pages.width)
         page.height = Qt.binding(() => pages.height)
         const former = currentPage
@@ -25,7 +25,6 @@ Rectangle {
 
     objectName: "navigationPage"
     color: GlobalValues.CurrentTheme.BackgroundColor
-    Component.onCompleted: show(firstPage)
 
     Rectangle {
         id: titleBar

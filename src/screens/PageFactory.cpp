@@ -1,0 +1,30 @@
+#include "screens/PageFactory.h"
+
+#include <functional>
+#include <map>
+
+namespace PageFactory {
+namespace {
+
+using Creator = std::function<std::unique_ptr<PageObject>()>;
+
+template <class Page> Creator creator()
+{
+    return [] { return std::make_unique<Page>(); };
+}
+
+const std::map<QString, Creator> &creators()
+{
+    static const std::map<QString, Creator> table {};
+    return table;
+}
+
+} // namespace
+
+std::unique_ptr<PageObject> Create(const QString &targetType)
+{
+    const auto found = creators().find(targetType);
+    return found == creators().end() ? nullptr : found->second();
+}
+
+} // namespace PageFactory
