@@ -1,9 +1,10 @@
 #pragma once
 
-#include "link/ByteFields.h"
+#include "link/LogRecordFields.h"
 
 #include <QByteArrayView>
 #include <cstdint>
+#include <tuple>
 
 namespace Payloads::Read {
 
@@ -32,24 +33,30 @@ public:
     static SensorAndDiagnostics ReadFromByteArray(QByteArrayView InputArray, uint32_t i);
 };
 
+// Every property in declaration order, which is the order of the file's columns.
+inline constexpr auto SensorAndDiagnosticsFields = [] {
+    namespace C = LogRecordFields::Coding;
+    using LogRecordFields::Make;
+    using R = SensorAndDiagnostics;
+    return std::tuple { Make<C::RecordNumber>("Sample", &R::Sample), Make<C::Int32>("RTC", &R::RTC, 0),
+        Make<C::Sixteenths>("SensorEulerH", &R::SensorEulerH, 4),
+        Make<C::Sixteenths>("SensorEulerR", &R::SensorEulerR, 6),
+        Make<C::Sixteenths>("SensorEulerP", &R::SensorEulerP, 8),
+        Make<C::NonNegativeInt16>("SensorDepth", &R::SensorDepth, 10),
+        Make<C::UInt16>("SensorBattery", &R::SensorBattery, 12),
+        Make<C::Int16>("RudderAngle", &R::RudderAngle, 14), Make<C::UInt16>("CurrentSp", &R::CurrentSp, 16),
+        Make<C::Byte>("SensorDiagnostics", &R::SensorDiagnostics, 18),
+        Make<C::Byte>("ControlDiagnostics", &R::ControlDiagnostics, 19),
+        Make<C::Int32>("Ms_Timer", &R::Ms_Timer, 20) };
+}();
+static_assert(
+    LogRecordFields::RecordLength(SensorAndDiagnosticsFields) == SensorAndDiagnostics::RecordLength);
+static_assert(LogRecordFields::FieldsFollowEachOther(SensorAndDiagnosticsFields));
+
 // Inline: the log decoder reads a million records of a full log.
 inline SensorAndDiagnostics SensorAndDiagnostics::ReadFromByteArray(QByteArrayView InputArray, uint32_t i)
 {
-    ByteFields::RequireIndex(InputArray, RecordLength - 1);
-    SensorAndDiagnostics record;
-    record.Sample = static_cast<int32_t>(i);
-    record.RTC = ByteFields::Int32At(InputArray, 0);
-    record.SensorEulerH = ByteFields::Int16At(InputArray, 4) / 16;
-    record.SensorEulerR = ByteFields::Int16At(InputArray, 6) / 16;
-    record.SensorEulerP = ByteFields::Int16At(InputArray, 8) / 16;
-    record.SensorDepth = ByteFields::NonNegativeInt16At(InputArray, 10);
-    record.SensorBattery = ByteFields::UInt16At(InputArray, 12);
-    record.RudderAngle = ByteFields::Int16At(InputArray, 14);
-    record.CurrentSp = ByteFields::UInt16At(InputArray, 16);
-    record.SensorDiagnostics = ByteFields::ByteAt(InputArray, 18);
-    record.ControlDiagnostics = ByteFields::ByteAt(InputArray, 19);
-    record.Ms_Timer = ByteFields::Int32At(InputArray, 20);
-    return record;
+    return LogRecordFields::Read<SensorAndDiagnostics, SensorAndDiagnosticsFields>(InputArray, i);
 }
 
 } // namespace Payloads::Read

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "link/ByteFields.h"
+#include "link/LogRecordFields.h"
 
 #include <QByteArrayView>
 #include <cstdint>
+#include <tuple>
 
 namespace Payloads::Read {
 
@@ -33,25 +34,30 @@ public:
     static SensorMinimal ReadFromByteArray(QByteArrayView InputArray, uint32_t i);
 };
 
+// Every property in declaration order, which is the order of the file's columns.
+inline constexpr auto SensorMinimalFields = [] {
+    namespace C = LogRecordFields::Coding;
+    using LogRecordFields::Make;
+    using R = SensorMinimal;
+    return std::tuple { Make<C::RecordNumber>("Sample", &R::Sample), Make<C::Int32>("RTC", &R::RTC, 0),
+        Make<C::Sixteenths>("SensorEulerH", &R::SensorEulerH, 4),
+        Make<C::Sixteenths>("SensorEulerR", &R::SensorEulerR, 6),
+        Make<C::Sixteenths>("SensorEulerP", &R::SensorEulerP, 8),
+        Make<C::UInt16>("SensorGyrX", &R::SensorGyrX, 10), Make<C::UInt16>("SensorGyrY", &R::SensorGyrY, 12),
+        Make<C::UInt16>("SensorGyrZ", &R::SensorGyrZ, 14),
+        Make<C::NonNegativeInt16>("SensorDepth", &R::SensorDepth, 16),
+        Make<C::NonNegativeInt16>("SensorDepthFiltered", &R::SensorDepthFiltered, 18),
+        Make<C::NonNegativeInt16>("SensorBattery", &R::SensorBattery, 20),
+        Make<C::Int16>("RudderAngle", &R::RudderAngle, 22),
+        Make<C::NonNegativeInt16>("CurrentSp", &R::CurrentSp, 24) };
+}();
+static_assert(LogRecordFields::RecordLength(SensorMinimalFields) == SensorMinimal::RecordLength);
+static_assert(LogRecordFields::FieldsFollowEachOther(SensorMinimalFields));
+
 // Inline: the log decoder reads a million records of a full log.
 inline SensorMinimal SensorMinimal::ReadFromByteArray(QByteArrayView InputArray, uint32_t i)
 {
-    ByteFields::RequireIndex(InputArray, RecordLength - 1);
-    SensorMinimal record;
-    record.Sample = static_cast<int32_t>(i);
-    record.RTC = ByteFields::Int32At(InputArray, 0);
-    record.SensorEulerH = ByteFields::Int16At(InputArray, 4) / 16;
-    record.SensorEulerR = ByteFields::Int16At(InputArray, 6) / 16;
-    record.SensorEulerP = ByteFields::Int16At(InputArray, 8) / 16;
-    record.SensorGyrX = ByteFields::UInt16At(InputArray, 10);
-    record.SensorGyrY = ByteFields::UInt16At(InputArray, 12);
-    record.SensorGyrZ = ByteFields::UInt16At(InputArray, 14);
-    record.SensorDepth = ByteFields::NonNegativeInt16At(InputArray, 16);
-    record.SensorDepthFiltered = ByteFields::NonNegativeInt16At(InputArray, 18);
-    record.SensorBattery = ByteFields::NonNegativeInt16At(InputArray, 20);
-    record.RudderAngle = ByteFields::Int16At(InputArray, 22);
-    record.CurrentSp = ByteFields::NonNegativeInt16At(InputArray, 24);
-    return record;
+    return LogRecordFields::Read<SensorMinimal, SensorMinimalFields>(InputArray, i);
 }
 
 } // namespace Payloads::Read

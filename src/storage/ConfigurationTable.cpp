@@ -1,5 +1,7 @@
 #include "storage/ConfigurationTable.h"
 
+#include "link/OperatingConfigFields.h"
+
 #include <QSet>
 
 namespace ConfigurationTable {
@@ -34,11 +36,10 @@ const QList<Column> &Columns()
             { QStringLiteral("Id"), QStringLiteral("integer primary key autoincrement not null ") },
             { QStringLiteral("Name"), QStringLiteral("varchar ") },
         };
-        for (const char *name : { "OperationModeCurrent", "RudderSpeed", "MotorEncodeStepsPerDegree",
-                 "MotorEncoderPositionEndStopOne", "MotorEncoderPositionEndStopTwo", "MaxRobotSpeed",
-                 "MaxRoll", "RudderWindow", "Setpoint", "UpperDepth", "LowerDepth", "SetpointDelta",
-                 "Timeout", "MaxDownRudderAngle", "MaxUpRudderAngle" })
-            list.append({ QString::fromLatin1(name), QStringLiteral("integer ") });
+        OperatingConfigFields::ForEach([&list](const auto &field) {
+            list.append({ QString::fromLatin1(field.Name.data(), qsizetype(field.Name.size())),
+                QStringLiteral("integer ") });
+        });
         return list;
     }();
     return columns;

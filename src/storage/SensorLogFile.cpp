@@ -1,9 +1,13 @@
 #include "storage/SensorLogFile.h"
 
+#include "link/OperatingConfigFields.h"
 #include "storage/Csv.h"
 #include "storage/RecordColumns.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <tuple>
 
 namespace SensorLogFile {
 namespace {
@@ -13,56 +17,58 @@ using Payloads::Read::SensorMinimal;
 
 constexpr size_t PieceSize = 1 << 20;
 
-constexpr RecordColumns<SensorMinimal, 13> MinimalColumns({ {
-    { "Sample", &SensorMinimal::Sample },
-    { "RTC", &SensorMinimal::RTC },
-    { "SensorEulerH", &SensorMinimal::SensorEulerH },
-    { "SensorEulerR", &SensorMinimal::SensorEulerR },
-    { "SensorEulerP", &SensorMinimal::SensorEulerP },
-    { "SensorGyrX", &SensorMinimal::SensorGyrX },
-    { "SensorGyrY", &SensorMinimal::SensorGyrY },
-    { "SensorGyrZ", &SensorMinimal::SensorGyrZ },
-    { "SensorDepth", &SensorMinimal::SensorDepth },
-    { "SensorDepthFiltered", &SensorMinimal::SensorDepthFiltered },
-    { "SensorBattery", &SensorMinimal::SensorBattery },
-    { "RudderAngle", &SensorMinimal::RudderAngle },
-    { "CurrentSp", &SensorMinimal::CurrentSp },
-} });
+// A log record's columns: every field of its table, in table order.
+template <class Record, class Table> constexpr auto columnsOf(const Table &table)
+{
+    return std::apply(
+        [](const auto &...field) {
+            return RecordColumns<Record, sizeof...(field)>({ { { field.Name, field.Member }... } });
+        },
+        table);
+}
 
-constexpr RecordColumns<SensorAndDiagnostics, 12> DiagnosticsColumns({ {
-    { "Sample", &SensorAndDiagnostics::Sample },
-    { "RTC", &SensorAndDiagnostics::RTC },
-    { "SensorEulerH", &SensorAndDiagnostics::SensorEulerH },
-    { "SensorEulerR", &SensorAndDiagnostics::SensorEulerR },
-    { "SensorEulerP", &SensorAndDiagnostics::SensorEulerP },
-    { "SensorDepth", &SensorAndDiagnostics::SensorDepth },
-    { "SensorBattery", &SensorAndDiagnostics::SensorBattery },
-    { "RudderAngle", &SensorAndDiagnostics::RudderAngle },
-    { "CurrentSp", &SensorAndDiagnostics::CurrentSp },
-    { "SensorDiagnostics", &SensorAndDiagnostics::SensorDiagnostics },
-    { "ControlDiagnostics", &SensorAndDiagnostics::ControlDiagnostics },
-    { "Ms_Timer", &SensorAndDiagnostics::Ms_Timer },
-} });
+constexpr auto MinimalColumns = columnsOf<SensorMinimal>(Payloads::Read::SensorMinimalFields);
+constexpr auto DiagnosticsColumns
+    = columnsOf<SensorAndDiagnostics>(Payloads::Read::SensorAndDiagnosticsFields);
 
-const char ModeColumn[] = "OperationModeCurrent";
+using OperatingConfigFields::Role;
 
-// The configuration's whole-number columns; the mode, a name, comes first in the file.
-constexpr RecordColumns<OperationalParameters, 14> ParameterColumns({ {
-    { "RudderSpeed", &OperationalParameters::RudderSpeed },
-    { "MotorEncodeStepsPerDegree", &OperationalParameters::MotorEncodeStepsPerDegree },
-    { "MotorEncoderPositionEndStopOne", &OperationalParameters::MotorEncoderPositionEndStopOne },
-    { "MotorEncoderPositionEndStopTwo", &OperationalParameters::MotorEncoderPositionEndStopTwo },
-    { "MaxRobotSpeed", &OperationalParameters::MaxRobotSpeed },
-    { "MaxRoll", &OperationalParameters::MaxRoll },
-    { "RudderWindow", &OperationalParameters::RudderWindow },
-    { "Setpoint", &OperationalParameters::Setpoint },
-    { "UpperDepth", &OperationalParameters::UpperDepth },
-    { "LowerDepth", &OperationalParameters::LowerDepth },
-    { "SetpointDelta", &OperationalParameters::SetpointDelta },
-    { "Timeout", &OperationalParameters::Timeout },
-    { "MaxDownRudderAngle", &OperationalParameters::MaxDownRudderAngle },
-    { "MaxUpRudderAngle", &OperationalParameters::MaxUpRudderAngle },
-} });
+// The configuration's first column is the mode, written by its name.
+constexpr std::string_view ModeColumn = std::get<0>(OperatingConfigFields::Fields).Name;
+static_assert(std::get<0>(OperatingConfigFields::Fields).Kind == Role::Mode);
+constexpr size_t ParameterCount = OperatingConfigFields::Count - 1;
+
+// The members of OperationalParameters that hold the configuration's fields after the mode, in order.
+constexpr std::array<int32_t OperationalParameters::*, ParameterCount> ParameterMembers = {
+    &OperationalParameters::RudderSpeed,
+    &OperationalParameters::MotorEncodeStepsPerDegree,
+    &OperationalParameters::MotorEncoderPositionEndStopOne,
+    &OperationalParameters::MotorEncoderPositionEndStopTwo,
+    &OperationalParameters::MaxRobotSpeed,
+    &OperationalParameters::MaxRoll,
+    &OperationalParameters::RudderWindow,
+    &OperationalParameters::Setpoint,
+    &OperationalParameters::UpperDepth,
+    &OperationalParameters::LowerDepth,
+    &OperationalParameters::SetpointDelta,
+    &OperationalParameters::Timeout,
+    &OperationalParameters::MaxDownRudderAngle,
+    &OperationalParameters::MaxUpRudderAngle,
+};
+
+// The configuration's whole-number columns, named by the configuration's fields.
+constexpr auto ParameterColumns = [] {
+    using Columns = RecordColumns<OperationalParameters, ParameterCount>;
+    std::array<Columns::Column, ParameterCount> columns {};
+    size_t at = 0;
+    OperatingConfigFields::ForEach([&](const auto &field) {
+        if (field.Kind != Role::Mode) {
+            columns[at] = { field.Name, ParameterMembers[at] };
+            ++at;
+        }
+    });
+    return Columns(columns);
+}();
 
 // The lowest firmware version of each record layout: the title of a file saved before the robot's
 // versions were read names it, so the file opens again in its own layout.
@@ -89,6 +95,19 @@ QString modeName(OperatingMode mode)
     return QString::number(value);
 }
 
+// One cell per field of the configuration, in table order, as one line.
+template <class Cell> void appendConfigurationLine(std::string &out, Cell cell)
+{
+    bool first = true;
+    OperatingConfigFields::ForEach([&](const auto &field) {
+        if (!first)
+            out += ',';
+        first = false;
+        cell(field);
+    });
+    out += Csv::LineEnd;
+}
+
 void appendPreamble(std::string &out, const Preamble &preamble, uint16_t layoutVersion)
 {
     const QString hardware
@@ -100,20 +119,13 @@ void appendPreamble(std::string &out, const Preamble &preamble, uint16_t layoutV
                  .arg(preamble.DeviceName, hardware, software)));
     out += Csv::LineEnd;
 
-    out += ModeColumn;
-    const auto &config = preamble.Config;
-    const std::initializer_list<int64_t> values = { config.RudderSpeed, config.MotorEncodeStepsPerDegree,
-        config.MotorEncoderPositionEndStopOne, config.MotorEncoderPositionEndStopTwo, config.MaxRobotSpeed,
-        config.MaxRoll, config.RudderWindow, config.Setpoint, config.UpperDepth, config.LowerDepth,
-        config.SetpointDelta, config.Timeout, config.MaxDownRudderAngle, config.MaxUpRudderAngle };
-    out += ',';
-    ParameterColumns.AppendHeader(out);
-    Csv::AppendField(out, utf8(modeName(config.OperationModeCurrent)));
-    for (const int64_t value : values) {
-        out += ',';
-        Csv::AppendNumber(out, value);
-    }
-    out += Csv::LineEnd;
+    appendConfigurationLine(out, [&out](const auto &field) { out += field.Name; });
+    appendConfigurationLine(out, [&out, &config = preamble.Config](const auto &field) {
+        if (field.Kind == Role::Mode)
+            Csv::AppendField(out, utf8(modeName(static_cast<OperatingMode>(field.Number(config)))));
+        else
+            Csv::AppendNumber(out, field.Number(config));
+    });
 }
 
 template <class Record, size_t Count>
@@ -250,9 +262,11 @@ LogHeader ReadHeader(std::string_view file)
         throw CsvFormatError(QStringLiteral("The file ends before the header of its configuration"));
     const auto positions = ParameterColumns.Locate(reader);
     const auto &names = reader.Fields();
-    const auto mode = std::find(names.begin(), names.end(), std::string_view(ModeColumn));
+    const auto mode = std::find(names.begin(), names.end(), ModeColumn);
     if (mode == names.end())
-        throw CsvFormatError(reader.LineNumber(), QStringLiteral(": the header has no column ") + ModeColumn);
+        throw CsvFormatError(reader.LineNumber(),
+            QStringLiteral(": the header has no column ")
+                + QLatin1String(ModeColumn.data(), qsizetype(ModeColumn.size())));
     const size_t modePosition = size_t(mode - names.begin());
     const size_t headerSize = names.size();
     if (!reader.Next())

@@ -1,5 +1,6 @@
 #include "storage/WEXADatabase.h"
 
+#include "link/OperatingConfigFields.h"
 #include "storage/BackgroundWork.h"
 #include "storage/ConfigurationTable.h"
 #include "storage/TaskExtensions.h"
@@ -27,14 +28,8 @@ int bindValues(SqliteStatement &statement, const DatabaseOperatingConfig &config
 {
     int parameter = 1;
     statement.Bind(parameter++, config.Name);
-    statement.Bind(parameter++, int64_t(config.OperationModeCurrent));
-    for (const uint32_t value :
-        { config.RudderSpeed, config.MotorEncodeStepsPerDegree, config.MotorEncoderPositionEndStopOne,
-            config.MotorEncoderPositionEndStopTwo, config.MaxRobotSpeed, config.MaxRoll, config.RudderWindow,
-            config.Setpoint, config.UpperDepth, config.LowerDepth, config.SetpointDelta, config.Timeout })
-        statement.Bind(parameter++, int64_t(value));
-    statement.Bind(parameter++, int64_t(config.MaxDownRudderAngle));
-    statement.Bind(parameter++, int64_t(config.MaxUpRudderAngle));
+    OperatingConfigFields::ForEach(
+        [&](const auto &field) { statement.Bind(parameter++, field.Number(config)); });
     return parameter;
 }
 
@@ -45,14 +40,8 @@ DatabaseOperatingConfig readRow(const SqliteStatement &row)
     int column = 0;
     config.Id = int32_t(row.ColumnInt64(column++));
     config.Name = row.ColumnText(column++);
-    config.OperationModeCurrent = OperatingMode(row.ColumnInt64(column++));
-    for (uint32_t *value : { &config.RudderSpeed, &config.MotorEncodeStepsPerDegree,
-             &config.MotorEncoderPositionEndStopOne, &config.MotorEncoderPositionEndStopTwo,
-             &config.MaxRobotSpeed, &config.MaxRoll, &config.RudderWindow, &config.Setpoint,
-             &config.UpperDepth, &config.LowerDepth, &config.SetpointDelta, &config.Timeout })
-        *value = uint32_t(row.ColumnInt64(column++));
-    config.MaxDownRudderAngle = int32_t(row.ColumnInt64(column++));
-    config.MaxUpRudderAngle = int32_t(row.ColumnInt64(column++));
+    OperatingConfigFields::ForEach(
+        [&](const auto &field) { field.SetNumber(config, row.ColumnInt64(column++)); });
     return config;
 }
 

@@ -70,7 +70,7 @@ template <class Record> void expectRecordedValues(const QList<Record> &decoded)
 TEST(DownloadedLogDecoding, FirmwareBelowSevenGivesMinimalRecords)
 {
     const QByteArray log = downloadedLog(6);
-    ASSERT_EQ(log.size(), Records * SensorLog::MinimalPacketLength + 1);
+    ASSERT_EQ(log.size(), SensorLog::PageSize + 1);
     DataOverhead decoder;
     const QList<Payloads::Read::SensorMinimal> decoded = decoder.UnWrapLogData(log);
     expectRecordedValues(decoded);
@@ -86,7 +86,7 @@ TEST(DownloadedLogDecoding, FirmwareFromSevenGivesRecordsWithDiagnostics)
 {
     ApplicationLog::Clear();
     const QByteArray log = downloadedLog(93);
-    ASSERT_EQ(log.size(), Records * SensorLog::DiagnosticsPacketLength + 1);
+    ASSERT_EQ(log.size(), SensorLog::PageSize + 1);
     DataOverhead decoder;
     const QList<Payloads::Read::SensorAndDiagnostics> decoded = decoder.UnWrapLogData2(log);
     expectRecordedValues(decoded);

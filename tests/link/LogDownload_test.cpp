@@ -41,15 +41,17 @@ protected:
 
 TEST_F(LogDownload, NearlyCompleteDownloadEndsWithOne)
 {
-    RobotLink link(twoPageRobot());
+    // The line breaks off where the records end: the erased rest of the second page never comes.
+    RobotOptions options = twoPageRobot();
+    options.Faults.CutStreamAtByte = 8091;
+    RobotLink link(options);
     const QByteArray stream
         = link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Stream(); });
-    ASSERT_EQ(stream.size(), 8091);
 
     const QByteArray result = download(link);
 
     EXPECT_EQ(result.size(), 8092);
-    EXPECT_EQ(result.chopped(1), stream);
+    EXPECT_EQ(result.chopped(1), stream.first(8091));
     EXPECT_EQ(result.back(), '\1');
     ASSERT_EQ(link.dialogs->progressDialogs.size(), 1);
     const FakeDialogs::Progress &dialog = *link.dialogs->progressDialogs.first();
@@ -147,9 +149,64 @@ TEST_F(LogDownload, StaleBytesAreDrainedBeforeTheRequest)
     // An answer nobody waited for is still on the line when the download starts.
     Await(link.link->WriteAsync(DataOverhead::WrapDataOverHead(false, MessageType::Sensor_Data)));
     const QByteArray result = download(link);
-    EXPECT_EQ(result.size(), 8092);
+    EXPECT_EQ(result.size(), 8193);
     EXPECT_EQ(result.back(), '\1');
 }
+
+struct WholePagesCase {
+    const char *name;
+    uint16_t firmwareVersion;
+    int records;
+    int pages;
+};
+
+void PrintTo(const WholePagesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WholePages : public testing::TestWithParam<WholePagesCase> {
+protected:
+    void SetUp() override { ApplicationLog::Clear(); }
+};
+
+// A robot streams every page it announces, the unwritten rest of the last as erased flash, so
+// that downloading all of it counts as complete and decodes to its records alone.
+TEST_P(WholePages, DownloadOfTheWholeMemoryIsComplete)
+{
+    RobotOptions options;
+    options.FirmwareVersion = GetParam().firmwareVersion;
+    options.LogRecords = GetParam().records;
+    options.BytesPerSecond = 0;
+    RobotLink link(options);
+    const int packetLength
+        = link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().PacketLength(); });
+    const qsizetype announced = qsizetype(GetParam().pages) * SensorLog::PageSize;
+
+    const QByteArray result = download(link);
+
+    ASSERT_EQ(result.size(), announced + 1);
+    EXPECT_EQ(result.back(), '\1');
+    const QByteArray erased = result.chopped(1).sliced(qsizetype(GetParam().records) * packetLength);
+    EXPECT_EQ(erased, QByteArray(erased.size(), SensorLog::ErasedByte));
+    EXPECT_EQ(
+        ApplicationLog::Count(QStringLiteral("Downloaded %1 of estimated %1 bytes.").arg(announced)), 1);
+    // Erased flash holds no packet: the records decode as they would without it.
+    const auto decodedCount = [&](QByteArrayView bytes) {
+        DataOverhead decoder;
+        return GetParam().firmwareVersion < 7 ? decoder.UnWrapLogData(bytes).size()
+                                              : decoder.UnWrapLogData2(bytes).size();
+    };
+    EXPECT_EQ(decodedCount(result), decodedCount(result.first(result.size() - 1 - erased.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Robots, WholePages,
+    testing::Values(
+        WholePagesCase { "the default robot", RobotOptions().FirmwareVersion, RobotOptions().LogRecords, 2 },
+        WholePagesCase { "records that end just short of a page", 6, 132, 1 },
+        WholePagesCase { "records that fill a page and spill into the next", 93, 142, 2 },
+        WholePagesCase { "an empty memory", 93, 0, 1 }),
+    [](const testing::TestParamInfo<WholePagesCase> &info) { return std::to_string(info.index); });
 
 struct PercentageCase {
     int32_t received;

@@ -1,5 +1,6 @@
 #include "robot-sim/AnswerPayloads.h"
 
+#include "link/OperatingConfigFields.h"
 #include "robot-sim/LittleEndian.h"
 
 namespace AnswerPayloads {
@@ -21,14 +22,9 @@ QByteArray DeviceConfig(const Payloads::Read::DeviceConfig &config)
 QByteArray OperatingConfig(const Payloads::Read::OperatingConfig &config)
 {
     QByteArray payload(4, '\0');
-    AppendLittleEndian(payload, static_cast<uint32_t>(config.OperationModeCurrent), 1);
-    for (const uint32_t word :
-        { config.RudderSpeed, config.MotorEncodeStepsPerDegree, config.MotorEncoderPositionEndStopOne,
-            config.MotorEncoderPositionEndStopTwo, config.MaxRobotSpeed, config.MaxRoll, config.RudderWindow,
-            config.Setpoint, config.UpperDepth, config.LowerDepth, config.SetpointDelta, config.Timeout,
-            static_cast<uint32_t>(config.MaxDownRudderAngle),
-            static_cast<uint32_t>(config.MaxUpRudderAngle) })
-        AppendLittleEndian(payload, word, 2);
+    OperatingConfigFields::ForEach([&](const auto &field) {
+        AppendLittleEndian(payload, static_cast<uint32_t>(field.Number(config)), int(field.Size));
+    });
     return payload;
 }
 
@@ -59,22 +55,14 @@ Payloads::Read::OperatingConfig ApplyOperatingConfigWrite(
 {
     Payloads::Read::OperatingConfig next = current;
     const uint8_t flags = static_cast<uint8_t>(write[23]);
-    if (flags & 0x01)
-        next.OperationModeCurrent = static_cast<OperatingMode>(static_cast<uint8_t>(write[0]));
-    if (flags & 0x0E) {
-        const auto word = [&write](qsizetype at) { return ReadLittleEndian(write, at, 2); };
-        next.RudderSpeed = word(1);
-        next.MaxRobotSpeed = word(3);
-        next.MaxRoll = word(5);
-        next.RudderWindow = word(7);
-        next.Setpoint = word(9);
-        next.UpperDepth = word(11);
-        next.LowerDepth = word(13);
-        next.SetpointDelta = word(15);
-        next.Timeout = word(17);
-        next.MaxDownRudderAngle = static_cast<int32_t>(word(19));
-        next.MaxUpRudderAngle = static_cast<int32_t>(word(21));
-    }
+    const bool modeFlag = flags & 0x01;
+    const bool parameterFlags = flags & 0x0E;
+    OperatingConfigFields::ForEach([&](const auto &field) {
+        using OperatingConfigFields::Role;
+        if (field.Kind == Role::RobotReading || (field.Kind == Role::Mode ? !modeFlag : !parameterFlags))
+            return;
+        field.SetNumber(next, ReadLittleEndian(write, field.WriteOffset, int(field.Size)));
+    });
     return next;
 }
 

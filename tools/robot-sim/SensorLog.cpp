@@ -82,7 +82,7 @@ LogSample SensorLog::Sample(int number)
 QByteArray SensorLog::Stream() const
 {
     QByteArray stream;
-    stream.reserve(samples.size() * packetLength);
+    stream.reserve(qsizetype(MemoryPages()) * PageSize);
     for (int number = 0; number < samples.size(); ++number) {
         const LogSample &sample = samples[number];
         QByteArray packet = RobotPacket::Frame(LogTypeByte, static_cast<uint8_t>(number & 0x0F),
@@ -91,6 +91,8 @@ QByteArray SensorLog::Stream() const
             packet.back() = static_cast<char>(packet.back() ^ 0xFF);
         stream += packet;
     }
+    // The memory is read out in whole pages; the unwritten rest of the last one is erased flash.
+    stream.resize(qsizetype(MemoryPages()) * PageSize, ErasedByte);
     return stream;
 }
 

@@ -33,12 +33,15 @@ public:
     static constexpr int MinimalPacketLength = 31;
     static constexpr int DiagnosticsPacketLength = 29;
     static constexpr int PageSize = 4096;
+    // Erased flash reads 0xFF, which no log packet starts with.
+    static constexpr char ErasedByte = char(0xFF);
 
     explicit SensorLog(const RobotOptions &options);
 
     const QList<LogSample> &Samples() const { return samples; }
     int PacketLength() const { return packetLength; }
-    // Every sample framed as a log packet, in recording order.
+    // The memory as a download sends it: every sample framed as a log packet, in recording order,
+    // then erased flash up to the end of the last page in use.
     QByteArray Stream() const;
     // The memory in use, in pages of 4096 bytes; an empty memory still counts its first page.
     uint16_t MemoryPages() const;
