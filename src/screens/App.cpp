@@ -36,8 +36,7 @@ App::App()
     GlobalValues::Settings = &SettingsViewModel::Instance();
     info = std::make_unique<InfoViewModel>();
     GlobalValues::Info = info.get();
-    config = std::make_unique<ConfigViewModel>();
-    GlobalValues::Config = config.get();
+    GlobalValues::KeepConfig(std::make_unique<ConfigViewModel>());
     theme = SettingsViewModel::GetThemeFromString(GlobalValues::Settings->SelectedTheme());
     // Every page needs colours; a settings file naming no known theme gets the default one.
     if (!theme)
@@ -65,7 +64,7 @@ App::~App()
     engine.reset();
     GlobalValues::Notifier = nullptr;
     GlobalValues::CurrentTheme = nullptr;
-    GlobalValues::Config = nullptr;
+    GlobalValues::KeepConfig(nullptr);
     GlobalValues::Info = nullptr;
     // While Qt still runs: the database's worker finishes its queries first.
     database.reset();

@@ -4,7 +4,6 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-class ConfigViewModel;
 class ConnectionNotifierViewModel;
 class InfoViewModel;
 class QQmlApplicationEngine;
@@ -51,7 +50,6 @@ private:
 
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<InfoViewModel> info;
-    std::unique_ptr<ConfigViewModel> config;
     std::unique_ptr<Theme> theme;
     std::unique_ptr<ConnectionNotifierViewModel> notifier;
     std::unique_ptr<Pages::MainPage> mainPage;

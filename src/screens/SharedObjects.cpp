@@ -1,12 +1,25 @@
 #include "screens/SharedObjects.h"
 
+#include "screens/ConfigViewModel.h"
 #include "screens/SettingsViewModel.h"
 
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace GlobalValues {
+
+void KeepConfig(std::unique_ptr<ConfigViewModel> model)
+{
+    ConfigViewModel *const former = std::exchange(Config, model.release());
+    if (!former)
+        return;
+    if (Config)
+        former->deleteLater();
+    else
+        delete former;
+}
 
 QString Email()
 {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class ConfigViewModel;
 class DiagnosticsViewModel;
@@ -17,10 +18,16 @@ namespace GlobalValues {
 
 inline SettingsViewModel *Settings = nullptr;
 inline InfoViewModel *Info = nullptr;
+// Owned here; set only through KeepConfig.
 inline ConfigViewModel *Config = nullptr;
 inline Theme *CurrentTheme = nullptr;
 // Set by the evaluate page after a download or a file open.
 inline DiagnosticsViewModel *Diagnostics = nullptr;
+
+// Makes model the shared configuration view model and owns it: the application object gives the
+// first, each successful read from the robot the next. The one it replaces is deleted from the event
+// loop, once the bindings to it have moved on; with no model it is deleted at once (at the end).
+void KeepConfig(std::unique_ptr<ConfigViewModel> model);
 
 // The support mail address; a build setting.
 QString Email();

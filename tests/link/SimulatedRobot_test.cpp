@@ -42,6 +42,25 @@ TEST(SimulatedRobot, AnswersAnOperatingConfigurationWriteWithTheNewConfiguration
         1800u);
 }
 
+TEST(SimulatedRobot, CanKeepAnotherTimeoutThanTheOneWritten)
+{
+    RobotOptions options;
+    options.Faults.TimeoutAfterWrite = 20000;
+    RobotLink link(options);
+    Payloads::Read::OperatingConfig wanted;
+    wanted.Timeout = 15000;
+    wanted.RudderSpeed = 2500;
+    const PayloadRecord answer = exchange(DataOverhead::WrapDataOverHead(true, MessageType::Operating_Config,
+        Payloads::Write::OperatingConfig(wanted, false, false, true, false)));
+    const auto *reported = std::get_if<Payloads::Read::OperatingConfig>(&answer);
+    ASSERT_NE(reported, nullptr);
+    EXPECT_EQ(reported->Timeout, 20000u);
+    EXPECT_EQ(reported->RudderSpeed, 2500u) << "the other values are applied";
+    const PayloadRecord read = exchange(DataOverhead::WrapDataOverHead(false, MessageType::Operating_Config));
+    ASSERT_TRUE(std::holds_alternative<Payloads::Read::OperatingConfig>(read));
+    EXPECT_EQ(std::get<Payloads::Read::OperatingConfig>(read).Timeout, 20000u) << "and kept";
+}
+
 TEST(SimulatedRobot, ModeWriteChangesTheModeAlone)
 {
     RobotLink link;

@@ -107,7 +107,7 @@ TEST_F(ShellTest, ClickingAnEntryOpensItsPageBesideTheMenu)
         const char *text;
     } choices[] = {
         { "Evaluate", "DiagnosticsPage", "The Evaluate page is not built yet." },
-        { "Configure", "ConfigurePage", "The Configure page is not built yet." },
+        { "Configure", "ConfigurePage", "Current Config" },
         { "Settings", "SettingsPage", "The Settings page is not built yet." },
         { "Connect", "ConnectPage", "The Connect page is not built yet." },
     };

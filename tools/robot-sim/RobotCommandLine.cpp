@@ -66,6 +66,8 @@ void AddOptions(QCommandLineParser &parser)
         { "announce-pages", "Announce this many 4096-byte pages of sensor memory (-1: the true count).", "N",
             "-1" },
         { "cut-stream-at", "Break the log stream off after this many bytes (-1: never).", "N", "-1" },
+        { "timeout-after-write",
+            "Keep this Timeout after an operating-configuration write (-1: the one written).", "MS", "-1" },
         { "split-answers", "Pause every answer after its first BYTES bytes for MS milliseconds.",
             "BYTES,MS" },
         { "refuse-block", "In firmware-update mode, refuse block INDEX (0 the header) TIMES times.",
@@ -96,6 +98,7 @@ RobotOptions Options(const QCommandLineParser &parser)
     faults.AnswerDelayMilliseconds = number(parser, "answer-delay");
     faults.CorruptCrc = parser.isSet("corrupt-crc");
     faults.CutStreamAtByte = number(parser, "cut-stream-at");
+    faults.TimeoutAfterWrite = number(parser, "timeout-after-write");
     faults.AnnouncedMemoryPages = number(parser, "announce-pages");
     if (const auto refuse = numberPair(parser, "refuse-block"))
         std::tie(faults.RefuseBlock, faults.RefuseBlockTimes) = *refuse;

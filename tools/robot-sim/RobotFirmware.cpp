@@ -145,6 +145,8 @@ void RobotFirmware::handle(const QByteArray &packet, Clock::time_point now)
     case OperatingConfigWrite:
         if (const QByteArray write = payloadOf(packet); write.size() == OperatingConfigWriteLength) {
             operatingConfig = AnswerPayloads::ApplyOperatingConfigWrite(operatingConfig, write);
+            if (options.Faults.TimeoutAfterWrite >= 0)
+                operatingConfig.Timeout = static_cast<uint32_t>(options.Faults.TimeoutAfterWrite);
             answer(OperatingConfigRead, packet, AnswerPayloads::OperatingConfig(operatingConfig), now);
         }
         break;

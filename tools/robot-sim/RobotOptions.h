@@ -32,6 +32,9 @@ struct RobotFaults {
     QByteArray OtherBytesBeforeReady {};
     // The log stream breaks off after this many bytes (-1: it never does).
     qsizetype CutStreamAtByte = -1;
+    // An operating-configuration write leaves this Timeout in place of the one written, as a robot
+    // that corrects a value would; its answer and later reads show it (-1: the one written).
+    int64_t TimeoutAfterWrite = -1;
 };
 
 // What the simulated robot is and holds.

@@ -1,4 +1,241 @@
-NotBuiltPage {
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wexa
+
+// The robot's operating configuration beside the one being edited, and the six actions on them.
+// Everything shown comes from the page's logic; an entry hands each text it gets to its row. The
+// logic can go before the page when the shell replaces both.
+Item {
+    id: root
+
+    required property ConfigurePageLogic logic
+    readonly property QtObject theme: GlobalValues.CurrentTheme
+
+    // One of the six buttons: the look they share, the texts and colours their own.
+    component ConfigureButton: Button {
+        id: button
+
+        property color textColor: "#05394A"
+        property color fillColor: root.theme.LightColor
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.preferredHeight: 50
+        font.pixelSize: root.theme.FontSize
+        font.bold: root.theme.Bold
+        font.italic: root.theme.Italic
+        contentItem: Text {
+            text: button.text
+            font: button.font
+            color: button.textColor
+            opacity: button.enabled ? 1 : 0.4
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: Rectangle {
+            radius: 5
+            border.width: 2
+            border.color: root.theme.TextColor
+            color: button.fillColor
+            opacity: button.enabled ? (button.down ? 0.7 : 1) : 0.4
+        }
+    }
+
     objectName: "ConfigurePage"
-    pageName: "Configure"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 70
+
+        GridLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            columns: 3
+            rowSpacing: 20
+            columnSpacing: 50
+
+            ScrollView {
+                id: tableScroll
+
+                objectName: "configTableScroll"
+                Layout.row: 0
+                Layout.column: 0
+                Layout.columnSpan: 3
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: availableWidth
+
+                Rectangle {
+                    width: tableScroll.availableWidth
+                    implicitHeight: dataGrid.implicitHeight
+                    color: "white"
+
+                    GridLayout {
+                        id: dataGrid
+
+                        objectName: "dataGrid"
+                        width: parent.width
+                        columns: 3
+                        columnSpacing: 0
+                        rowSpacing: 1
+
+                        Repeater {
+                            model: ["", "Current Config", "New Config"]
+
+                            Label {
+                                required property string modelData
+                                required property int index
+
+                                objectName: "header" + index
+                                Layout.row: 0
+                                Layout.column: index
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                Layout.preferredWidth: 1
+                                padding: index === 0 ? 0 : 10
+                                text: modelData
+                                color: "black"
+                                font.pixelSize: root.theme.FontSize
+                                font.bold: true
+                                background: Rectangle { color: root.theme.LightColor }
+                            }
+                        }
+
+                        Repeater {
+                            model: root.logic?.Rows ?? []
+
+                            Rectangle {
+                                required property QtObject modelData
+                                required property int index
+
+                                Layout.row: index + 1
+                                Layout.column: 0
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                Layout.preferredWidth: 1
+                                implicitHeight: rowLabel.implicitHeight + 20
+                                color: "white"
+
+                                Label {
+                                    id: rowLabel
+                                    objectName: "rowLabel" + parent.index
+                                    anchors.fill: parent
+                                    anchors.margins: 10
+                                    verticalAlignment: Text.AlignVCenter
+                                    wrapMode: Text.WordWrap
+                                    text: parent.modelData?.Label ?? ""
+                                    color: "black"
+                                    font.pixelSize: root.theme.FontSize
+                                    font.bold: true
+                                }
+                            }
+                        }
+
+                        Repeater {
+                            model: root.logic?.Rows ?? []
+
+                            Label {
+                                required property QtObject modelData
+                                required property int index
+
+                                objectName: "currentValue" + index
+                                Layout.row: index + 1
+                                Layout.column: 1
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                Layout.preferredWidth: 1
+                                padding: 10
+                                verticalAlignment: Text.AlignVCenter
+                                text: modelData?.CurrentText ?? ""
+                                color: "black"
+                                font.pixelSize: root.theme.FontSize
+                                font.bold: root.theme.Bold
+                                font.italic: root.theme.Italic
+                                background: Rectangle { color: "white" }
+                            }
+                        }
+
+                        Repeater {
+                            model: root.logic?.Rows ?? []
+
+                            TextField {
+                                id: entry
+
+                                required property QtObject modelData
+                                required property int index
+
+                                objectName: "newValue" + index
+                                Layout.row: index + 1
+                                Layout.column: 2
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                placeholderText: modelData?.Label ?? ""
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                text: modelData?.EntryText ?? ""
+                                onTextChanged: if (modelData) modelData.EntryText = text
+                                color: modelData?.Failing ? "red" : "black"
+                                font.pixelSize: root.theme.FontSize
+                                font.bold: root.theme.Bold
+                                font.italic: root.theme.Italic
+                                background: Rectangle { color: "white" }
+
+                                DecimalSeparatorBehaviour { entry: entry }
+                            }
+                        }
+                    }
+                }
+            }
+
+            ConfigureButton {
+                objectName: "resetConfigButton"
+                Layout.row: 1
+                Layout.column: 0
+                text: "Reset config"
+                onClicked: root.logic.ResetConfiguration()
+            }
+            ConfigureButton {
+                objectName: "defaultConfigButton"
+                Layout.row: 1
+                Layout.column: 1
+                text: "Default config"
+                onClicked: root.logic.DefaultConfiguration()
+            }
+            ConfigureButton {
+                objectName: "uploadConfigButton"
+                Layout.row: 1
+                Layout.column: 2
+                text: "Upload config"
+                textColor: root.theme.TextColor
+                fillColor: root.theme.SuccessColor
+                enabled: root.logic?.EditingEnabled ?? false
+                onClicked: root.logic.UploadConfiguration()
+            }
+            ConfigureButton {
+                objectName: "loadConfigButton"
+                Layout.row: 2
+                Layout.column: 0
+                text: "Load config"
+                enabled: root.logic?.EditingEnabled ?? false
+                onClicked: root.logic.LoadSavedConfig()
+            }
+            ConfigureButton {
+                objectName: "saveConfigButton"
+                Layout.row: 2
+                Layout.column: 1
+                text: "Save config"
+                enabled: root.logic?.EditingEnabled ?? false
+                onClicked: root.logic.SaveConfiguration()
+            }
+            ConfigureButton {
+                objectName: "readConfigButton"
+                Layout.row: 2
+                Layout.column: 2
+                text: "Read config"
+                onClicked: root.logic.OnUpdateClick()
+            }
+        }
+    }
 }
