@@ -24,13 +24,14 @@ void MainPage::OnItemSelected(QObject *item)
 
 void MainPage::Show(const QString &targetType)
 {
-    std::unique_ptr<PageObject> next = PageFactory::Create(targetType);
-    if (current) {
-        current->OnDisappearing();
-        current.release()->deleteLater();
-    }
-    current = std::move(next);
+    std::unique_ptr<PageObject> former = std::exchange(current, PageFactory::Create(targetType));
+    if (former)
+        former->OnDisappearing();
     emit detailRequested(targetType, current.get());
+    // After the signal: the former QML page is queued for deletion first, so its bindings never see
+    // their page object gone.
+    if (former)
+        former.release()->deleteLater();
     if (current)
         current->OnAppearing();
 }

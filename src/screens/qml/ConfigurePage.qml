@@ -105,7 +105,7 @@ Item {
                         }
 
                         Repeater {
-                            model: root.logic?.Rows ?? []
+                            model: root.logic.Rows
 
                             Rectangle {
                                 required property QtObject modelData
@@ -135,7 +135,7 @@ Item {
                         }
 
                         Repeater {
-                            model: root.logic?.Rows ?? []
+                            model: root.logic.Rows
 
                             Label {
                                 required property QtObject modelData
@@ -159,7 +159,7 @@ Item {
                         }
 
                         Repeater {
-                            model: root.logic?.Rows ?? []
+                            model: root.logic.Rows
 
                             TextField {
                                 id: entry
@@ -210,7 +210,7 @@ Item {
                 text: "Upload config"
                 textColor: root.theme.TextColor
                 fillColor: root.theme.SuccessColor
-                enabled: root.logic?.EditingEnabled ?? false
+                enabled: root.logic.EditingEnabled
                 onClicked: root.logic.UploadConfiguration()
             }
             ConfigureButton {
@@ -218,7 +218,7 @@ Item {
                 Layout.row: 2
                 Layout.column: 0
                 text: "Load config"
-                enabled: root.logic?.EditingEnabled ?? false
+                enabled: root.logic.EditingEnabled
                 onClicked: root.logic.LoadSavedConfig()
             }
             ConfigureButton {
@@ -226,7 +226,7 @@ Item {
                 Layout.row: 2
                 Layout.column: 1
                 text: "Save config"
-                enabled: root.logic?.EditingEnabled ?? false
+                enabled: root.logic.EditingEnabled
                 onClicked: root.logic.SaveConfiguration()
             }
             ConfigureButton {
