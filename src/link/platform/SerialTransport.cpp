@@ -1,10 +1,10 @@
 #include "link/platform/SerialTransport.h"
 
 #include "core/ErrorText.h"
-#include "link/GlobalValues.h"
-#include "core/OperationCanceledError.h"
-#include "link/platform/DeviceEventAwaiter.h"
 #include "core/Logging.h"
+#include "core/OperationCanceledError.h"
+#include "link/GlobalValues.h"
+#include "link/platform/DeviceEventAwaiter.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,0 +1,30 @@
+#include "link/platform/BluezCall.h"
+
+#include <QDBusPendingCall>
+#include <qcoro/qcorodbuspendingcall.h>
+
+namespace Bluez {
+
+QDBusConnection Bus()
+{
+    return QDBusConnection::systemBus();
+}
+
+Error::Error(QString name, const QString &message)
+    : std::runtime_error(QStringLiteral("%1: %2").arg(name, message).toStdString())
+    , name(std::move(name))
+{
+}
+
+QCoro::Task<QDBusMessage> Call(
+    QString path, QString interface, QString method, QVariantList arguments, int timeoutMilliseconds)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, path, interface, method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = co_await Bus().asyncCall(call, timeoutMilliseconds);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        throw Error(reply.errorName(), reply.errorMessage());
+    co_return reply;
+}
+
+} // namespace Bluez
