@@ -1,14 +1,14 @@
 #include "link/BluetoothCommunication.h"
 
-#include "link/DataOverhead.h"
 #include "core/ErrorText.h"
+#include "core/IDialogs.h"
+#include "core/Logging.h"
+#include "core/OperationCanceledError.h"
+#include "core/ServiceRegistry.h"
+#include "link/DataOverhead.h"
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
-#include "core/IDialogs.h"
-#include "core/OperationCanceledError.h"
 #include "link/ReceiveDrain.h"
-#include "core/ServiceRegistry.h"
-#include "core/Logging.h"
 
 #include <stdexcept>
 

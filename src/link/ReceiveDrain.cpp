@@ -1,8 +1,8 @@
 #include "link/ReceiveDrain.h"
 
 #include "core/CancellationToken.h"
-#include "link/IBluetooth.h"
 #include "core/ServiceRegistry.h"
+#include "link/IBluetooth.h"
 
 namespace ReceiveDrain {
 

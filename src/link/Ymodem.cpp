@@ -1,12 +1,12 @@
 #include "link/Ymodem.h"
 
 #include "core/CancellationToken.h"
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
 #include "link/Crc16Ccitt.h"
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
-#include "core/IDialogs.h"
 #include "link/ReceiveDrain.h"
-#include "core/ServiceRegistry.h"
 
 #include <QIODevice>
 #include <QScopeGuard>

@@ -15,6 +15,17 @@
 
 namespace {
 
+// Outside the coroutines: g++ 12 mishandles temporaries built inside coroutine bodies.
+void raiseDeviceListUpdated(std::shared_ptr<BluetoothDeviceList> list)
+{
+    GlobalEvent::FireDeviceListUpdatedHandler(nullptr, { std::move(list), Operation::Added });
+}
+
+void raiseConnected(std::shared_ptr<BluetoothDevice> device, std::shared_ptr<SerialDeviceWEXA> port)
+{
+    GlobalEvent::FireConntectedToDeviceHandler(nullptr, { std::move(device), std::move(port) });
+}
+
 const QString PairingFailedToast = QStringLiteral("Failed to Pair, make sure the right device is connected.");
 
 QString parityName(QSerialPort::Parity parity)
@@ -89,8 +100,11 @@ QCoro::Task<void> BluetoothLinux::ConnectToDevice(std::shared_ptr<BluetoothDevic
     const QString devicePath = found ? bluez().Objects.PathOfId(found->Id) : QString();
     Logging::WriteToLogs(QStringLiteral("Attempting to connect to %1 with id: %2")
                              .arg(SelectedDevice->Name, SelectedDevice->Id));
-    const bool paired = co_await PairDevice(found ? found->Id : QString(), SelectedDevice->Name);
-    GlobalEvent::FireDeviceListUpdatedHandler(nullptr, { discovery.BtDevices(), Operation::Added });
+    // Named, not temporaries in the awaited call: g++ 12 destroys those twice.
+    const QString id = found ? found->Id : QString();
+    const QString name = SelectedDevice->Name;
+    const bool paired = co_await PairDevice(id, name);
+    raiseDeviceListUpdated(discovery.BtDevices());
     const BluezDevice *device = bluez().Objects.DeviceAt(devicePath);
     if (!paired && !(device && device->Paired))
         co_return;
@@ -149,7 +163,7 @@ QCoro::Task<void> BluetoothLinux::openSerialPort(
                 QStringLiteral("RFCOMM ") + address, QStringLiteral("None"), QStringLiteral("One"),
                 uint16_t(8));
             transport.Attach(std::move(stream));
-            GlobalEvent::FireConntectedToDeviceHandler(nullptr, { SelectedDevice, snapshot });
+            raiseConnected(SelectedDevice, snapshot);
             Toast::ShowToast(QStringLiteral("success"), QStringLiteral("Connected!"));
             co_return;
         }

@@ -18,6 +18,15 @@ QString deviceName(const QDBusObjectPath &device)
     return device.path().section(QLatin1Char('/'), -1).mid(4).replace(QLatin1Char('_'), QLatin1Char(':'));
 }
 
+// Outside the coroutines: g++ 12 mishandles braced lists inside coroutine bodies.
+QVariantList agentArguments(bool withCapability)
+{
+    QVariantList arguments { QVariant::fromValue(QDBusObjectPath(BluezAgent::ObjectPath)) };
+    if (withCapability)
+        arguments << QStringLiteral("KeyboardDisplay");
+    return arguments;
+}
+
 } // namespace
 
 QCoro::Task<void> BluezAgent::Register()
@@ -27,18 +36,15 @@ QCoro::Task<void> BluezAgent::Register()
     QDBusConnection bus = Bluez::Bus();
     if (!bus.objectRegisteredAt(ObjectPath))
         bus.registerObject(ObjectPath, this, QDBusConnection::ExportScriptableSlots);
-    const QVariantList arguments { QVariant::fromValue(QDBusObjectPath(ObjectPath)),
-        QStringLiteral("KeyboardDisplay") };
     try {
         co_await Bluez::Call(Bluez::ManagerPath, Bluez::AgentManager, QStringLiteral("RegisterAgent"),
-            arguments, Bluez::CallTimeoutMilliseconds);
+            agentArguments(true), Bluez::CallTimeoutMilliseconds);
     } catch (const Bluez::Error &error) {
         if (error.Name() != QLatin1String("org.bluez.Error.AlreadyExists"))
             throw;
     }
-    const QVariantList agent { QVariant::fromValue(QDBusObjectPath(ObjectPath)) };
     co_await Bluez::Call(Bluez::ManagerPath, Bluez::AgentManager, QStringLiteral("RequestDefaultAgent"),
-        agent, Bluez::CallTimeoutMilliseconds);
+        agentArguments(false), Bluez::CallTimeoutMilliseconds);
     registered = true;
 }
 

@@ -27,4 +27,11 @@ QCoro::Task<QDBusMessage> Call(
     co_return reply;
 }
 
+// Not a coroutine: g++ 12 mishandles temporaries built inside coroutine bodies.
+QCoro::Task<QDBusMessage> Call(QString path, QString interface, QString method, int timeoutMilliseconds)
+{
+    return Call(
+        std::move(path), std::move(interface), std::move(method), QVariantList(), timeoutMilliseconds);
+}
+
 } // namespace Bluez

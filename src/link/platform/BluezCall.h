@@ -40,5 +40,7 @@ private:
 // The reply of a method call; throws Bluez::Error for an error answer or a call that timed out.
 QCoro::Task<QDBusMessage> Call(
     QString path, QString interface, QString method, QVariantList arguments, int timeoutMilliseconds);
+// A call without arguments.
+QCoro::Task<QDBusMessage> Call(QString path, QString interface, QString method, int timeoutMilliseconds);
 
 } // namespace Bluez

@@ -47,7 +47,7 @@ std::optional<QStringList> textList(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList();
-    if (value.canView<QDBusArgument>()) {
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
         const QDBusArgument argument = value.value<QDBusArgument>();
         if (argument.currentSignature() == QLatin1String("as"))
             return qdbus_cast<QStringList>(argument);

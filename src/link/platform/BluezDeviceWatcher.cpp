@@ -1,5 +1,6 @@
 #include "link/platform/BluezDeviceWatcher.h"
 
+#include "core/CancellationToken.h"
 #include "core/Logging.h"
 #include "link/platform/BluezCall.h"
 
@@ -10,7 +11,9 @@ BluezDeviceWatcher::BluezDeviceWatcher(BluezObjects &objects, DeviceDiscovery &d
     , discovery(discovery)
 {
     enumeration.setSingleShot(true);
-    enumeration.setInterval(FirstInquiryWindowMilliseconds);
+    // Scaled as the link's time limits are, so tests need not wait a whole inquiry.
+    enumeration.setInterval(
+        static_cast<int>(FirstInquiryWindowMilliseconds * CancellationTokenSource::TimeScale));
     connect(&enumeration, &QTimer::timeout, this, [this] {
         if (status == DeviceWatcherStatus::Started) {
             status = DeviceWatcherStatus::EnumerationCompleted;
@@ -27,10 +30,7 @@ bool BluezDeviceWatcher::running() const
 void BluezDeviceWatcher::Start()
 {
     status = DeviceWatcherStatus::Started;
-    connections << connect(&objects, &BluezObjects::DeviceAdded, this, [this](const QString &path) {
-        discovery.Added(objects.Information(path));
-        recheckWhenWindowEnds(path);
-    });
+    connections << connect(&objects, &BluezObjects::DeviceAdded, this, &BluezDeviceWatcher::reportAdded);
     connections << connect(&objects, &BluezObjects::DeviceChanged, this, &BluezDeviceWatcher::report);
     connections << connect(&objects, &BluezObjects::DeviceRemoved, this,
         [this](const QString &, const QString &id) { discovery.Removed(id); });
@@ -49,9 +49,9 @@ QCoro::Task<void> BluezDeviceWatcher::start()
         adapterPath = objects.DefaultAdapterPath();
         for (const QString &path : known)
             if (objects.DeviceAt(path))
-                discovery.Added(objects.Information(path));
-        co_await Bluez::Call(adapterPath, Bluez::Adapter, QStringLiteral("StartDiscovery"), {},
-            Bluez::CallTimeoutMilliseconds);
+                reportAdded(path);
+        co_await Bluez::Call(
+            adapterPath, Bluez::Adapter, QStringLiteral("StartDiscovery"), Bluez::CallTimeoutMilliseconds);
     } catch (const Bluez::Error &error) {
         // The devices BlueZ knows stay listed; new ones are not looked for.
         Logging::WriteToLogs(QStringLiteral("The Bluetooth device search could not start: %1")
@@ -76,8 +76,8 @@ QCoro::Task<void> BluezDeviceWatcher::stop()
     const QPointer<BluezDeviceWatcher> alive(this);
     try {
         if (!adapterPath.isEmpty())
-            co_await Bluez::Call(adapterPath, Bluez::Adapter, QStringLiteral("StopDiscovery"), {},
-                Bluez::CallTimeoutMilliseconds);
+            co_await Bluez::Call(
+                adapterPath, Bluez::Adapter, QStringLiteral("StopDiscovery"), Bluez::CallTimeoutMilliseconds);
     } catch (const Bluez::Error &) {
         // A discovery that BlueZ no longer runs is stopped as well.
     }
@@ -87,8 +87,22 @@ QCoro::Task<void> BluezDeviceWatcher::stop()
     discovery.Stopped();
 }
 
+bool BluezDeviceWatcher::matchesQuery(const QString &path) const
+{
+    const BluezDevice *device = objects.DeviceAt(path);
+    return device && device->Alias.contains(QLatin1String(DeviceDiscovery::ProductWord), Qt::CaseInsensitive);
+}
+
+void BluezDeviceWatcher::reportAdded(const QString &path)
+{
+    if (matchesQuery(path))
+        discovery.Added(objects.Information(path));
+}
+
 void BluezDeviceWatcher::report(const QString &path)
 {
+    if (!matchesQuery(path))
+        return;
     discovery.Updated(objects.Update(path));
     recheckWhenWindowEnds(path);
 }
@@ -103,7 +117,7 @@ void BluezDeviceWatcher::recheckWhenWindowEnds(const QString &path)
     if (left < 0)
         return;
     QTimer::singleShot(left + 1, this, [this, path] {
-        if (running() && objects.DeviceAt(path))
+        if (running() && matchesQuery(path))
             discovery.Updated(objects.Update(path));
     });
 }

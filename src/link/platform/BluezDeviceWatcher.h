@@ -29,6 +29,10 @@ private:
     QCoro::Task<void> start();
     QCoro::Task<void> stop();
     bool running() const;
+    // Only devices whose name holds the product word in any letter case are reported at all, as the
+    // search's query asks.
+    bool matchesQuery(const QString &path) const;
+    void reportAdded(const QString &path);
     void report(const QString &path);
     // BlueZ reports no change when a device stays silent, so its presence window is looked at again
     // when it would end.

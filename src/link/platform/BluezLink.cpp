@@ -28,6 +28,11 @@ QVariantList serialPortArgument()
     return { Bluez::SerialPortUuid };
 }
 
+QVariantList deviceArgument(const QString &devicePath)
+{
+    return { QVariant::fromValue(QDBusObjectPath(devicePath)) };
+}
+
 } // namespace
 
 QCoro::Task<const BluezObjects::Adapter *> BluezLink::DefaultAdapter()
@@ -47,7 +52,7 @@ QCoro::Task<BluezLink::PairingResult> BluezLink::Pair(QString devicePath)
     co_await agent.Register();
     try {
         co_await Bluez::Call(
-            devicePath, Bluez::Device, QStringLiteral("Pair"), {}, Bluez::PairTimeoutMilliseconds);
+            devicePath, Bluez::Device, QStringLiteral("Pair"), Bluez::PairTimeoutMilliseconds);
     } catch (const Bluez::Error &error) {
         if (!isPairingOutcome(error.Name()))
             throw;
@@ -81,7 +86,6 @@ QCoro::Task<void> BluezLink::Unpair(QString devicePath)
 {
     const BluezDevice *device = Objects.DeviceAt(devicePath);
     const QString adapterPath = device ? device->AdapterPath : Objects.DefaultAdapterPath();
-    const QVariantList arguments { QVariant::fromValue(QDBusObjectPath(devicePath)) };
-    co_await Bluez::Call(adapterPath, Bluez::Adapter, QStringLiteral("RemoveDevice"), arguments,
-        Bluez::CallTimeoutMilliseconds);
+    co_await Bluez::Call(adapterPath, Bluez::Adapter, QStringLiteral("RemoveDevice"),
+        deviceArgument(devicePath), Bluez::CallTimeoutMilliseconds);
 }

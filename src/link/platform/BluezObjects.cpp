@@ -15,7 +15,6 @@ using ManagedObjects = QMap<QDBusObjectPath, InterfaceMap>;
 void registerTypes()
 {
     qDBusRegisterMetaType<InterfaceMap>();
-    qDBusRegisterMetaType<ManagedObjects>();
 }
 
 template <class T> T argumentAt(const QDBusMessage &message, int at)
@@ -24,9 +23,32 @@ template <class T> T argumentAt(const QDBusMessage &message, int at)
     if (at >= arguments.size())
         return T();
     const QVariant &value = arguments.at(at);
-    if (value.canView<QDBusArgument>())
+    if (value.userType() == qMetaTypeId<QDBusArgument>())
         return qdbus_cast<T>(value.value<QDBusArgument>());
     return value.value<T>();
+}
+
+// Read entry by entry: qdbus_cast yields nothing for a map keyed by object paths.
+ManagedObjects managedObjects(const QDBusMessage &reply)
+{
+    ManagedObjects objects;
+    const QVariant value = reply.arguments().value(0);
+    if (value.userType() != qMetaTypeId<QDBusArgument>())
+        return objects;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::MapType)
+        return objects;
+    argument.beginMap();
+    while (!argument.atEnd()) {
+        QDBusObjectPath path;
+        InterfaceMap interfaces;
+        argument.beginMapEntry();
+        argument >> path >> interfaces;
+        argument.endMapEntry();
+        objects.insert(path, interfaces);
+    }
+    argument.endMap();
+    return objects;
 }
 
 } // namespace
@@ -48,8 +70,8 @@ BluezObjects::BluezObjects()
 QCoro::Task<void> BluezObjects::Load()
 {
     const QDBusMessage reply = co_await Bluez::Call(QStringLiteral("/"), Bluez::ObjectManager,
-        QStringLiteral("GetManagedObjects"), {}, Bluez::CallTimeoutMilliseconds);
-    const ManagedObjects objects = argumentAt<ManagedObjects>(reply, 0);
+        QStringLiteral("GetManagedObjects"), Bluez::CallTimeoutMilliseconds);
+    const ManagedObjects objects = managedObjects(reply);
     for (auto object = objects.begin(); object != objects.end(); ++object)
         addInterfaces(object.key().path(), object.value());
 }

@@ -6,6 +6,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// Outside the coroutines: g++ 12 mishandles braced lists inside coroutine bodies.
+QVariantList profileArguments()
+{
+    const QVariantMap options {
+        { QStringLiteral("Name"), QStringLiteral("WEXA serial port") },
+        { QStringLiteral("Role"), QStringLiteral("client") },
+        { QStringLiteral("AutoConnect"), false },
+    };
+    return { QVariant::fromValue(QDBusObjectPath(BluezProfile::ObjectPath)), Bluez::SerialPortUuid, options };
+}
+
+} // namespace
+
 BluezProfile::~BluezProfile()
 {
     for (const int fd : std::as_const(waiting))
@@ -19,16 +34,9 @@ QCoro::Task<void> BluezProfile::Register()
     QDBusConnection bus = Bluez::Bus();
     if (!bus.objectRegisteredAt(ObjectPath))
         bus.registerObject(ObjectPath, this, QDBusConnection::ExportScriptableSlots);
-    const QVariantMap options {
-        { QStringLiteral("Name"), QStringLiteral("WEXA serial port") },
-        { QStringLiteral("Role"), QStringLiteral("client") },
-        { QStringLiteral("AutoConnect"), false },
-    };
-    const QVariantList arguments { QVariant::fromValue(QDBusObjectPath(ObjectPath)), Bluez::SerialPortUuid,
-        options };
     try {
         co_await Bluez::Call(Bluez::ManagerPath, Bluez::ProfileManager, QStringLiteral("RegisterProfile"),
-            arguments, Bluez::CallTimeoutMilliseconds);
+            profileArguments(), Bluez::CallTimeoutMilliseconds);
     } catch (const Bluez::Error &error) {
         if (error.Name() != QLatin1String("org.bluez.Error.AlreadyExists"))
             throw;
