@@ -91,14 +91,12 @@ bool ApplyDeviceProperties(BluezDevice &device, const QVariantMap &changed, cons
         device.Blocked = boolean(value("Blocked")).value_or(false);
     if (has("UUIDs"))
         device.UUIDs = textList(value("UUIDs")).value_or(QStringList());
-    bool heard = false;
-    if (has("RSSI")) {
+    if (has("RSSI"))
         device.Rssi = signalStrength(value("RSSI"));
-        heard = device.Rssi.has_value();
-    }
     if (invalidated.contains(QLatin1String("RSSI")))
         device.Rssi.reset();
     if (invalidated.contains(QLatin1String("Alias")))
         device.Alias.clear();
-    return heard;
+    // A signal strength sent and invalidated at once was not heard.
+    return has("RSSI") && device.Rssi.has_value();
 }
