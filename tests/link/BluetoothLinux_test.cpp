@@ -31,22 +31,12 @@ TEST(BluetoothLinux, AdaptorAddressIsSixLowerCaseGroups)
     EXPECT_EQ(FormatAdaptorAddress(0xFFFFFFFFFFFFULL), "ff:ff:ff:ff:ff:ff");
 }
 
-TEST(BluetoothLinux, SearchAndPairingAreNotAvailableYet)
+TEST(BluetoothLinux, AddressReadsAsHexadecimalWithoutColons)
 {
-    BluetoothLinux link;
-    const auto robot = std::make_shared<BluetoothDevice>();
-    using testing::StrEq;
-    using testing::ThrowsMessage;
-    EXPECT_THAT([&] { Await(link.SearchBluetoothDevicesAsync()); },
-        ThrowsMessage<std::runtime_error>(
-            StrEq("Searching for Bluetooth devices is not available on Linux yet.")));
-    EXPECT_THAT([&] { Await(link.ConnectToDevice(robot)); },
-        ThrowsMessage<std::runtime_error>(
-            StrEq("Connecting to a Bluetooth device is not available on Linux yet.")));
-    EXPECT_THAT([&] { Await(link.RemoveDevice(robot)); },
-        ThrowsMessage<std::runtime_error>(
-            StrEq("Unpairing a Bluetooth device is not available on Linux yet.")));
-    EXPECT_NO_THROW(link.StopDeviceWatcher());
+    EXPECT_EQ(BluetoothLinux::MAC802DOT3("00:1A:7D:DA:71:13"), 0x001A7DDA7113ULL);
+    EXPECT_EQ(BluetoothLinux::MAC802DOT3("ff:ff:ff:ff:ff:ff"), 0xFFFFFFFFFFFFULL);
+    for (const char *bad : { "", "zz:00:00:00:00:00", "-1", ":" })
+        EXPECT_THROW(BluetoothLinux::MAC802DOT3(bad), std::invalid_argument) << bad;
 }
 
 TEST(BluetoothLinux, OpenedPortIsDescribedBySnapshot)

@@ -58,6 +58,7 @@ void AddOptions(QCommandLineParser &parser)
         { "baud", "Line rate in baud with 8N1 framing; 0 sends unpaced.", "BAUD", "115200" },
         { "ready-interval", "In firmware-update mode, say 'ready' whenever the line was quiet this many ms.",
             "MS", QString::number(defaults.ReadyIntervalMilliseconds) },
+        { "firmware-update-mode", "Start in firmware-update mode, as after an unfinished update." },
         { "silent", "Answer nothing." },
         { "answer-at-attempt", "Answer a request only when it arrives for the N-th time in a row.", "N",
             "1" },
@@ -92,6 +93,7 @@ RobotOptions Options(const QCommandLineParser &parser)
     options.CorruptRecords = numberList(parser.value("corrupt-records"));
     options.BytesPerSecond = number(parser, "baud") / 10;
     options.ReadyIntervalMilliseconds = number(parser, "ready-interval");
+    options.InFirmwareUpdateMode = parser.isSet("firmware-update-mode");
     RobotFaults &faults = options.Faults;
     faults.Silent = parser.isSet("silent");
     faults.AnswerAtAttempt = number(parser, "answer-at-attempt");

@@ -51,5 +51,7 @@ struct RobotOptions {
     // In firmware-update mode the robot says it is ready for a transfer whenever the line has been
     // quiet this long.
     int ReadyIntervalMilliseconds = 3000;
+    // Starts in firmware-update mode, as a robot whose last firmware update did not finish.
+    bool InFirmwareUpdateMode = false;
     RobotFaults Faults;
 };

@@ -1,5 +1,7 @@
 #include "robot-sim/SimulatedRobot.h"
 
+#include "robot-sim/StreamLine.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
@@ -17,8 +19,30 @@ constexpr auto PacingGranularity = std::chrono::milliseconds(1);
 
 } // namespace
 
+namespace {
+
+QString terminalPath(const RobotLine &line)
+{
+    const auto *terminal = dynamic_cast<const PseudoTerminal *>(&line);
+    return terminal ? terminal->SlavePath() : QString();
+}
+
+} // namespace
+
 SimulatedRobot::SimulatedRobot(RobotOptions options)
-    : pacer(options.BytesPerSecond)
+    : SimulatedRobot(std::move(options), std::make_unique<PseudoTerminal>())
+{
+}
+
+SimulatedRobot::SimulatedRobot(RobotOptions options, int streamDescriptor)
+    : SimulatedRobot(std::move(options), std::make_unique<StreamLine>(streamDescriptor))
+{
+}
+
+SimulatedRobot::SimulatedRobot(RobotOptions options, std::unique_ptr<RobotLine> robotLine)
+    : line(std::move(robotLine))
+    , portPath(terminalPath(*line))
+    , pacer(options.BytesPerSecond)
     , incoming(options.BytesPerSecond)
     , firmware(std::move(options))
     , stopSignal(eventfd(0, EFD_CLOEXEC))
@@ -69,7 +93,7 @@ SimulatedRobot::Wait SimulatedRobot::sendOutput(Clock::time_point now)
     if (allowance == 0)
         return { startsRun ? pacer.NextSlot() : std::max(pacer.NextSlot(), now + PacingGranularity), false };
     const QByteArray bytes = firmware.DueOutput(std::min(allowance, MaxWrite), now);
-    const qsizetype written = terminal.Write(bytes);
+    const qsizetype written = line->Write(bytes);
     firmware.ConsumeOutput(written, now);
     pacer.Sent(written);
     if (written < bytes.size())
@@ -80,7 +104,9 @@ SimulatedRobot::Wait SimulatedRobot::sendOutput(Clock::time_point now)
 bool SimulatedRobot::waitFor(const Wait &wait)
 {
     pollfd watched[] = {
-        { terminal.MasterDescriptor(), static_cast<short>(POLLIN | (wait.forRoomToWrite ? POLLOUT : 0)), 0 },
+        // An ended line is watched no more: it would report a hang-up on every poll.
+        { line->Ended() ? -1 : line->Descriptor(),
+            static_cast<short>(POLLIN | (wait.forRoomToWrite ? POLLOUT : 0)), 0 },
         { stopSignal, POLLIN, 0 },
     };
     timespec timeout {};
@@ -94,7 +120,8 @@ bool SimulatedRobot::waitFor(const Wait &wait)
         throw std::system_error(errno, std::generic_category(), "ppoll");
     if (watched[1].revents & POLLIN)
         return false;
-    if (watched[0].revents & POLLIN)
-        incoming.Carry(terminal.ReadAvailable(), Clock::now());
+    if (watched[0].revents & (POLLIN | POLLHUP | POLLERR))
+        incoming.Carry(line->ReadAvailable(), Clock::now());
+    lineEnded = line->Ended();
     return true;
 }

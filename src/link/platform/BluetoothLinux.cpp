@@ -1,24 +1,32 @@
 #include "link/platform/BluetoothLinux.h"
 
+#include "core/ErrorText.h"
 #include "core/Logging.h"
 #include "core/Toast.h"
 #include "link/GlobalEvent.h"
 #include "link/GlobalValues.h"
 #include "link/IConnectionNotifier.h"
-#include "link/platform/AdaptorAddress.h"
 #include "link/platform/BluetoothSettingsLauncher.h"
+#include "link/platform/BluezCall.h"
+#include "link/platform/LinkDelay.h"
 
-#include <QBluetoothAddress>
-#include <QBluetoothLocalDevice>
 #include <QSerialPort>
 #include <stdexcept>
 
 namespace {
 
-[[noreturn]] void notAvailable(const char *operation)
+// Outside the coroutines: g++ 12 mishandles temporaries built inside coroutine bodies.
+void raiseDeviceListUpdated(std::shared_ptr<BluetoothDeviceList> list)
 {
-    throw std::runtime_error(std::string(operation) + " is not available on Linux yet.");
+    GlobalEvent::FireDeviceListUpdatedHandler(nullptr, { std::move(list), Operation::Added });
 }
+
+void raiseConnected(std::shared_ptr<BluetoothDevice> device, std::shared_ptr<SerialDeviceWEXA> port)
+{
+    GlobalEvent::FireConntectedToDeviceHandler(nullptr, { std::move(device), std::move(port) });
+}
+
+const QString PairingFailedToast = QStringLiteral("Failed to Pair, make sure the right device is connected.");
 
 QString parityName(QSerialPort::Parity parity)
 {
@@ -72,12 +80,19 @@ QString BluetoothLinux::GetPlatformName()
     return QStringLiteral("Linux");
 }
 
+BluezLink &BluetoothLinux::bluez()
+{
+    if (!bluezLink)
+        bluezLink = std::make_unique<BluezLink>();
+    return *bluezLink;
+}
+
 QCoro::Task<bool> BluetoothLinux::CheckBtAdaptor()
 {
-    const QBluetoothLocalDevice adapter;
-    if (!adapter.isValid() || adapter.hostMode() == QBluetoothLocalDevice::HostPoweredOff)
+    const BluezObjects::Adapter *adapter = co_await bluez().DefaultAdapter();
+    if (!adapter)
         co_return false;
-    GlobalValues::CurrentBtAdaptorAddress = FormatAdaptorAddress(adapter.address().toUInt64());
+    GlobalValues::CurrentBtAdaptorAddress = adapter->Address;
     co_return true;
 }
 
@@ -88,14 +103,103 @@ QCoro::Task<bool> BluetoothLinux::LaunchBluetoothSettings()
 
 QCoro::Task<std::shared_ptr<BluetoothDeviceList>> BluetoothLinux::SearchBluetoothDevicesAsync()
 {
-    notAvailable("Searching for Bluetooth devices");
-    co_return std::shared_ptr<BluetoothDeviceList>();
+    // BlueZ may have come up after the start-up's check.
+    if (GlobalValues::CurrentBtAdaptorAddress.isEmpty())
+        co_await CheckBtAdaptor();
+    co_return co_await discovery.SearchBluetoothDevicesAsync();
 }
 
-QCoro::Task<void> BluetoothLinux::ConnectToDevice(std::shared_ptr<BluetoothDevice>)
+QCoro::Task<void> BluetoothLinux::ConnectToDevice(std::shared_ptr<BluetoothDevice> SelectedDevice)
 {
-    notAvailable("Connecting to a Bluetooth device");
-    co_return;
+    const DeviceInformation *found = discovery.FindInformation(SelectedDevice->Id);
+    const QString devicePath = found ? bluez().Objects.PathOfId(found->Id) : QString();
+    Logging::WriteToLogs(QStringLiteral("Attempting to connect to %1 with id: %2")
+                             .arg(SelectedDevice->Name, SelectedDevice->Id));
+    // Named, not temporaries in the awaited call: g++ 12 destroys those twice.
+    const QString id = found ? found->Id : QString();
+    const QString name = SelectedDevice->Name;
+    const bool paired = co_await PairDevice(id, name);
+    raiseDeviceListUpdated(discovery.BtDevices());
+    const BluezDevice *device = bluez().Objects.DeviceAt(devicePath);
+    if (!paired && !(device && device->Paired))
+        co_return;
+    try {
+        co_await openSerialPort(SelectedDevice, devicePath);
+    } catch (const std::exception &error) {
+        Toast::ShowToast(QStringLiteral("failure"),
+            QStringLiteral("Can't Communicate with Robot. Is it on and in range?"));
+        Logging::WriteToLogs(
+            QStringLiteral("Failed to connect to robot. An exception occured.\n") + ErrorText::Full(error));
+    }
+}
+
+QCoro::Task<bool> BluetoothLinux::PairDevice(QString id, QString name)
+{
+    const QString devicePath = bluez().Objects.PathOfId(id);
+    try {
+        const BluezDevice *device = bluez().Objects.DeviceAt(devicePath);
+        if (!device)
+            throw std::runtime_error("The robot is no longer among the devices the search found.");
+        if (device->Paired) {
+            Logging::WriteToLogs(QStringLiteral("Device %1 with ID : %2 is already paired").arg(name, id));
+            co_return true;
+        }
+        if (co_await bluez().Pair(devicePath) != BluezLink::PairingResult::Paired)
+            co_return false;
+        co_await LinkDelay(SettleAfterPairingMilliseconds);
+        Logging::WriteToLogs(QStringLiteral("Device %1 with ID : %2 is successfully paired").arg(name, id));
+        co_return true;
+    } catch (const std::exception &error) {
+        Toast::ShowToast(QStringLiteral("failure"), PairingFailedToast);
+        Logging::WriteToLogs(
+            QStringLiteral("Device %1 with ID : %2 failed to pair paired\t\t\t\t\tAn exception occured : \n")
+                .arg(name, id)
+            + ErrorText::Full(error));
+    }
+    const bool failed = false;
+    co_return failed;
+}
+
+// BlueZ has no serial device standing for the robot: the Serial Port profile's connection hands the
+// stream over instead.
+QCoro::Task<void> BluetoothLinux::openSerialPort(
+    std::shared_ptr<BluetoothDevice> SelectedDevice, QString devicePath)
+{
+    const BluezDevice *device = bluez().Objects.DeviceAt(devicePath);
+    if (!device)
+        throw std::runtime_error("BlueZ no longer knows the robot.");
+    const QString address = device->Address;
+    MAC802DOT3(address);
+    if (!device->UUIDs.contains(Bluez::SerialPortUuid, Qt::CaseInsensitive))
+        co_return;
+    for (int num_tries = 0; num_tries < MaxSerialPortTries;) {
+        if (std::shared_ptr<QLocalSocket> stream = co_await bluez().ConnectSerialPort(devicePath)) {
+            auto snapshot = std::make_shared<SerialDeviceWEXA>(devicePath, static_cast<uint32_t>(BaudRate),
+                QStringLiteral("RFCOMM ") + address, QStringLiteral("None"), QStringLiteral("One"),
+                uint16_t(8));
+            transport.Attach(std::move(stream));
+            raiseConnected(SelectedDevice, snapshot);
+            Toast::ShowToast(QStringLiteral("success"), QStringLiteral("Connected!"));
+            co_return;
+        }
+        ++num_tries;
+        Logging::WriteToLogs(QStringLiteral("Failed to retrieve BT virtual serial port, trying again (%1/%2)")
+                                 .arg(num_tries)
+                                 .arg(MaxSerialPortTries));
+        co_await LinkDelay(SerialPortRetryMilliseconds);
+    }
+}
+
+uint64_t BluetoothLinux::MAC802DOT3(const QString &macAddress)
+{
+    QString digits = macAddress;
+    digits.remove(QLatin1Char(':'));
+    bool valid = false;
+    const uint64_t number = digits.toULongLong(&valid, 16);
+    if (!valid || digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+')))
+        throw std::invalid_argument(
+            "The Bluetooth address \"" + macAddress.toStdString() + "\" is not a hexadecimal number.");
+    return number;
 }
 
 QCoro::Task<bool> BluetoothLinux::WriteAsync(QByteArray data)
@@ -113,14 +217,33 @@ QCoro::Task<QByteArray> BluetoothLinux::DownloadLogData()
     return transport.DownloadLogData();
 }
 
-QCoro::Task<void> BluetoothLinux::RemoveDevice(std::shared_ptr<BluetoothDevice>)
+QCoro::Task<void> BluetoothLinux::RemoveDevice(std::shared_ptr<BluetoothDevice> device)
 {
-    notAvailable("Unpairing a Bluetooth device");
-    co_return;
+    const DeviceInformation *found = discovery.FindInformation(device->Id);
+    const QString devicePath = found ? bluez().Objects.PathOfId(found->Id) : QString();
+    const BluezDevice *known = bluez().Objects.DeviceAt(devicePath);
+    bool unpaired = false;
+    // A robot that is no longer paired, or no longer known, cannot be unpaired.
+    if (known && known->Paired) {
+        try {
+            co_await bluez().Unpair(devicePath);
+            unpaired = true;
+        } catch (const Bluez::Error &error) {
+            Logging::WriteToLogs(QString::fromStdString(error.what()));
+        }
+    }
+    if (unpaired)
+        Toast::ShowToast(QStringLiteral("success"), device->Name + QStringLiteral(" unpaired!"));
+    else
+        Toast::ShowToast(QStringLiteral("failure"), QStringLiteral("Failed to unpair!"));
+    Logging::WriteToLogs(
+        QStringLiteral("Unpaired %1 with MAC %2 from device..").arg(device->Name, device->DeviceAdress));
 }
 
-// No search runs on this platform yet, so there is none to stop.
-void BluetoothLinux::StopDeviceWatcher() { }
+void BluetoothLinux::StopDeviceWatcher()
+{
+    discovery.StopDeviceWatcher();
+}
 
 void BluetoothLinux::ClosePort()
 {

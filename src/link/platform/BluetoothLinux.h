@@ -1,14 +1,18 @@
 #pragma once
 
+#include "link/DeviceDiscovery.h"
 #include "link/IBluetooth.h"
 #include "link/SerialDeviceWEXA.h"
+#include "link/platform/BluezDeviceWatcher.h"
+#include "link/platform/BluezLink.h"
 #include "link/platform/SerialTransport.h"
 
 #include <QString>
 #include <memory>
 
-// The platform link on Linux: the serial transport of the robot link, the adapter check through Qt
-// Bluetooth (BlueZ) and the desktop's Bluetooth settings. The service registry holds the one instance,
+// The platform link on Linux: a BlueZ client on the system bus (adapter, device search, pairing,
+// unpairing, the robot's Serial Port stream), the serial transport of the robot link over that stream
+// or a serial port, and the desktop's Bluetooth settings. The service registry holds the one instance,
 // and with it the one robot link of the application.
 class BluetoothLinux : public IBluetooth {
 public:
@@ -33,10 +37,27 @@ public:
     // any port open before. Throws std::runtime_error when the port cannot be opened or configured.
     std::shared_ptr<SerialDeviceWEXA> OpenSerialPort(const QString &path);
 
+    static constexpr int MaxSerialPortTries = 5;
+    static constexpr int SerialPortRetryMilliseconds = 500;
+    static constexpr int SettleAfterPairingMilliseconds = 5000;
+
+    // The address text with its colons removed, read as a hexadecimal number; throws
+    // std::invalid_argument when it does not read so.
+    static uint64_t MAC802DOT3(const QString &macAddress);
+
 private:
     // The robot switched off, left range or closed the stream: the port is closed as by ClosePort, and
     // the user told once.
     void linkLost(const QString &reason);
+    // Created at the first use, so a link that never uses Bluetooth never reaches for the system bus.
+    BluezLink &bluez();
+    // True when the robot is paired at the end.
+    QCoro::Task<bool> PairDevice(QString id, QString name);
+    QCoro::Task<void> openSerialPort(std::shared_ptr<BluetoothDevice> SelectedDevice, QString devicePath);
 
     SerialTransport transport;
+    std::unique_ptr<BluezLink> bluezLink;
+    DeviceDiscovery discovery { nullptr, [this](DeviceDiscovery &rules) {
+                                   return std::make_unique<BluezDeviceWatcher>(bluez().Objects, rules);
+                               } };
 };

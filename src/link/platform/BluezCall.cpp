@@ -1,0 +1,37 @@
+#include "link/platform/BluezCall.h"
+
+#include <QDBusPendingCall>
+#include <qcoro/qcorodbuspendingcall.h>
+
+namespace Bluez {
+
+QDBusConnection Bus()
+{
+    return QDBusConnection::systemBus();
+}
+
+Error::Error(QString name, const QString &message)
+    : std::runtime_error(QStringLiteral("%1: %2").arg(name, message).toStdString())
+    , name(std::move(name))
+{
+}
+
+QCoro::Task<QDBusMessage> Call(
+    QString path, QString interface, QString method, QVariantList arguments, int timeoutMilliseconds)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, path, interface, method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = co_await Bus().asyncCall(call, timeoutMilliseconds);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        throw Error(reply.errorName(), reply.errorMessage());
+    co_return reply;
+}
+
+// Not a coroutine: g++ 12 mishandles temporaries built inside coroutine bodies.
+QCoro::Task<QDBusMessage> Call(QString path, QString interface, QString method, int timeoutMilliseconds)
+{
+    return Call(
+        std::move(path), std::move(interface), std::move(method), QVariantList(), timeoutMilliseconds);
+}
+
+} // namespace Bluez

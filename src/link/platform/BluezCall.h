@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QString>
+#include <QVariantList>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+
+// BlueZ on the system bus: its names, and asynchronous calls that always end within a time limit.
+namespace Bluez {
+
+inline const QString Service = QStringLiteral("org.bluez");
+inline const QString ObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+inline const QString Properties = QStringLiteral("org.freedesktop.DBus.Properties");
+inline const QString Adapter = QStringLiteral("org.bluez.Adapter1");
+inline const QString Device = QStringLiteral("org.bluez.Device1");
+inline const QString AgentManager = QStringLiteral("org.bluez.AgentManager1");
+inline const QString ProfileManager = QStringLiteral("org.bluez.ProfileManager1");
+inline const QString ManagerPath = QStringLiteral("/org/bluez");
+inline const QString SerialPortUuid = QStringLiteral("00001101-0000-1000-8000-00805f9b34fb");
+
+// Time limits of the calls: most answer at once; pairing waits for a person typing a PIN.
+inline constexpr int CallTimeoutMilliseconds = 5000;
+inline constexpr int PairTimeoutMilliseconds = 65000;
+inline constexpr int ConnectProfileTimeoutMilliseconds = 20000;
+
+QDBusConnection Bus();
+
+// An error answer of BlueZ or of the bus, with its D-Bus error name.
+class Error : public std::runtime_error {
+public:
+    Error(QString name, const QString &message);
+    const QString &Name() const { return name; }
+
+private:
+    QString name;
+};
+
+// The reply of a method call; throws Bluez::Error for an error answer or a call that timed out.
+QCoro::Task<QDBusMessage> Call(
+    QString path, QString interface, QString method, QVariantList arguments, int timeoutMilliseconds);
+// A call without arguments.
+QCoro::Task<QDBusMessage> Call(QString path, QString interface, QString method, int timeoutMilliseconds);
+
+} // namespace Bluez

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QString>
+#include <QVariantMap>
+#include <csignal>
+#include <gtest/gtest.h>
+
+// The simulated Bluetooth world of tools/sim-world for one test program: a private bus in place of
+// the system bus and the mock BlueZ on it. Started before the program's first use of the system bus
+// (Qt keeps its first connection), ended by process id.
+class SimulatedWorld {
+public:
+    SimulatedWorld()
+    {
+        QProcess start;
+        start.start(QStringLiteral(WEXA_SIM_WORLD_DIR "/start-world"), { QStringLiteral(WEXA_ROBOT_SIM) });
+        if (!start.waitForFinished(20000) || start.exitCode() != 0)
+            ADD_FAILURE() << "the simulated world did not start: "
+                          << start.readAllStandardError().toStdString();
+        for (const QString &line :
+            QString::fromUtf8(start.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QString value = line.section(QLatin1Char('='), 1).remove(QLatin1Char('\''));
+            if (line.startsWith(QLatin1String("DBUS_SYSTEM_BUS_ADDRESS=")))
+                qputenv("DBUS_SYSTEM_BUS_ADDRESS", value.toUtf8());
+            else if (line.startsWith(QLatin1String("WEXA_SIM_BUS_PID=")))
+                busPid = value.toInt();
+            else if (line.startsWith(QLatin1String("WEXA_SIM_BLUEZ_PID=")))
+                bluezPid = value.toInt();
+        }
+    }
+    ~SimulatedWorld()
+    {
+        if (bluezPid > 0)
+            ::kill(bluezPid, SIGTERM);
+        if (busPid > 0)
+            ::kill(busPid, SIGTERM);
+    }
+    SimulatedWorld(const SimulatedWorld &) = delete;
+    SimulatedWorld &operator=(const SimulatedWorld &) = delete;
+
+    // Calls a scripting method of the world (org.wexa.SimWorld, see wexa_bluez.py); fails the test on an
+    // error answer.
+    static QDBusMessage Script(const QString &method, const QVariantList &arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.bluez"), QStringLiteral("/"), QStringLiteral("org.wexa.SimWorld"), method);
+        call.setArguments(arguments);
+        const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
+        EXPECT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+        return reply;
+    }
+
+private:
+    int busPid = -1;
+    int bluezPid = -1;
+};
