@@ -14,6 +14,8 @@ Item {
     readonly property DiagnosticsViewModel viewModel: logic?.ViewModel ?? null
     readonly property SensorPlot plot: viewModel?.Plot ?? null
     readonly property QtObject theme: GlobalValues.CurrentTheme
+    // The chart's series for whoever inspects the page: the chart view hides it from object searches.
+    readonly property QtObject chartSeries: series
 
     objectName: "DiagnosticsPage"
     // The shell releases the page object before the page itself: the bindings then find no logic.
