@@ -1,6 +1,7 @@
 #include "screens/PageFactory.h"
 
 #include "screens/ConfigurePage.h"
+#include "screens/DiagnosticsPage.h"
 
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@ const std::map<QString, Creator> &creators()
 {
     static const std::map<QString, Creator> table {
         { QStringLiteral("ConfigurePage"), creator<Pages::ConfigurePage>() },
+        { QStringLiteral("DiagnosticsPage"), creator<Pages::DiagnosticsPage>() },
     };
     return table;
 }

@@ -106,7 +106,7 @@ TEST_F(ShellTest, ClickingAnEntryOpensItsPageBesideTheMenu)
         const char *page;
         const char *text;
     } choices[] = {
-        { "Evaluate", "DiagnosticsPage", "The Evaluate page is not built yet." },
+        { "Evaluate", "DiagnosticsPage", "Download Data" },
         { "Configure", "ConfigurePage", "Current Config" },
         { "Settings", "SettingsPage", "The Settings page is not built yet." },
         { "Connect", "ConnectPage", "The Connect page is not built yet." },

@@ -1,4 +1,181 @@
-NotBuiltPage {
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtCharts
+import Wexa
+
+// The evaluate page: the picker of the plotted property, the chart of the records, and the buttons
+// that open a saved file and download the robot's log. The chart is drawn from C++ into the series
+// and axes; the tracker asks C++ for the exact record under the pointer.
+Item {
+    id: page
+
+    required property DiagnosticsPageLogic logic
+    readonly property DiagnosticsViewModel viewModel: logic?.ViewModel ?? null
+    readonly property SensorPlot plot: viewModel?.Plot ?? null
+    readonly property QtObject theme: GlobalValues.CurrentTheme
+    // The chart's series for whoever inspects the page: the chart view hides it from object searches.
+    readonly property QtObject chartSeries: series
+
     objectName: "DiagnosticsPage"
-    pageName: "Evaluate"
+    // The shell releases the page object before the page itself: the bindings then find no logic.
+
+    component PageButton: Button {
+        id: control
+        Layout.fillWidth: true
+        Layout.preferredHeight: 50
+        leftPadding: 20
+        rightPadding: 20
+        topPadding: 0
+        bottomPadding: 0
+        font.pixelSize: page.theme.FontSize
+        font.bold: page.theme.Bold
+        font.italic: page.theme.Italic
+        contentItem: Text {
+            text: control.text
+            font: control.font
+            color: page.theme.TextColor
+            opacity: control.enabled ? 1 : 0.4
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            color: page.theme.LightColor
+            radius: 5
+            border.color: page.theme.TextColor
+            border.width: 2
+        }
+    }
+
+    GridLayout {
+        anchors.fill: parent
+        anchors.margins: 50
+        columns: 2
+        rowSpacing: 20
+        columnSpacing: 50
+
+        ComboBox {
+            id: picker
+            objectName: "graphPicker"
+            Layout.row: 0
+            Layout.column: 1
+            Layout.preferredHeight: 50
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            model: page.logic?.GraphItems ?? []
+            currentIndex: model.indexOf(page.viewModel?.SelectedGraph)
+            font.pixelSize: page.theme.FontSize
+            font.bold: page.theme.Bold
+            font.italic: page.theme.Italic
+            onActivated: index => page.logic?.pickGraph(index)
+        }
+
+        ChartView {
+            id: chart
+            objectName: "chartView"
+            Layout.row: 1
+            Layout.column: 0
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredWidth: 700
+            Layout.preferredHeight: 1000
+            Layout.bottomMargin: 50
+            Layout.alignment: Qt.AlignVCenter
+            // Measured: a chart without antialiasing redraws a full log several times faster.
+            antialiasing: false
+            backgroundColor: "white"
+            legend.visible: false
+
+            LineSeries {
+                id: series
+                objectName: "series"
+                axisX: ValueAxis { id: axisX; objectName: "axisX" }
+                axisY: ValueAxis { id: axisY; objectName: "axisY" }
+            }
+
+            onPlotAreaChanged: page.plot?.setColumns(Math.round(chart.plotArea.width))
+            Component.onCompleted: page.plot?.attach(series, axisX, axisY)
+
+            Rectangle {
+                objectName: "plotAreaBorder"
+                x: chart.plotArea.x
+                y: chart.plotArea.y
+                width: chart.plotArea.width
+                height: chart.plotArea.height
+                color: "transparent"
+                border.color: page.plot?.PlotAreaBorderColor ?? "transparent"
+                visible: page.plot?.HasAxes ?? false
+            }
+
+            // Over the chart rather than inside it: the chart's own hover handling redraws too much.
+            MouseArea {
+                id: pointer
+                objectName: "trackerArea"
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+                onPositionChanged: mouse => tracker.follow(mouse.x, mouse.y)
+                onExited: tracker.visible = false
+            }
+
+            Rectangle {
+                id: tracker
+                objectName: "tracker"
+
+                function follow(x, y) {
+                    const found = page.plot?.trackerAt(chart.mapToValue(Qt.point(x, y), series).x)
+                    visible = found?.text !== undefined
+                    if (!visible)
+                        return
+                    label.text = found.text
+                    const at = chart.mapToPosition(Qt.point(found.x, found.y), series)
+                    marker.x = at.x - marker.width / 2
+                    marker.y = at.y - marker.height / 2
+                    tracker.x = Math.min(at.x + 10, chart.width - width)
+                    tracker.y = Math.max(at.y - height - 10, 0)
+                }
+
+                visible: false
+                width: label.implicitWidth + 12
+                height: label.implicitHeight + 8
+                color: "#F0FFFFFF"
+                border.color: page.plot?.TextColor ?? "transparent"
+
+                Text {
+                    id: label
+                    objectName: "trackerText"
+                    anchors.centerIn: parent
+                    color: "black"
+                    font.pixelSize: 12
+                }
+            }
+
+            Rectangle {
+                id: marker
+                visible: tracker.visible
+                width: 8
+                height: 8
+                radius: 4
+                color: "transparent"
+                border.color: "black"
+            }
+        }
+
+        PageButton {
+            objectName: "openDataButton"
+            Layout.row: 2
+            Layout.column: 0
+            text: "Open Data"
+            onClicked: page.logic?.openData()
+        }
+
+        PageButton {
+            objectName: "downloadDataButton"
+            Layout.row: 2
+            Layout.column: 1
+            text: "Download Data"
+            enabled: page.logic?.DownloadEnabled ?? false
+            onClicked: page.logic?.downloadData()
+        }
+    }
 }

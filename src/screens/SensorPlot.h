@@ -1,0 +1,62 @@
+#pragma once
+
+#include "screens/SensorChart.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <span>
+#include <vector>
+
+class QValueAxis;
+class QXYSeries;
+
+// The chart view of the evaluate page: it holds the chart of every record and draws it into the
+// page's QtCharts series and axes, reduced to a few points per pixel column of the plot, so a full
+// log draws as fast as a short one. The tracker finds the exact record among all of them.
+class SensorPlot : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the evaluate page creates its chart view")
+    Q_PROPERTY(bool HasAxes READ HasAxes NOTIFY ChartChanged)
+    Q_PROPERTY(QColor TextColor READ TextColor NOTIFY ChartChanged)
+    Q_PROPERTY(QColor PlotAreaBorderColor READ PlotAreaBorderColor NOTIFY ChartChanged)
+
+public:
+    using QObject::QObject;
+
+    // Takes a new chart and redraws.
+    void SetChart(SensorChart chart);
+    const SensorChart &Chart() const { return chart; }
+    bool HasAxes() const { return chart.XAxis.has_value(); }
+    QColor TextColor() const { return chart.TextColor; }
+    QColor PlotAreaBorderColor() const { return chart.PlotAreaBorderColor; }
+    // The points handed to the series at the last drawing.
+    qsizetype DrawnPointCount() const { return drawnPoints; }
+
+    // The series (a QtCharts XY series) and the axes this view draws into.
+    Q_INVOKABLE void attach(QObject *series, QObject *xAxis, QObject *yAxis);
+    // The plot's width in pixels; a new width redraws.
+    Q_INVOKABLE void setColumns(int columns);
+    // The record whose X is nearest to x: its tracker text and its point ("text", "x", "y"); empty
+    // when nothing is plotted.
+    Q_INVOKABLE QVariantMap trackerAt(double x) const;
+
+signals:
+    void ChartChanged();
+
+private:
+    void draw();
+    std::span<const QPointF> byX() const;
+
+    SensorChart chart;
+    // A copy in X order, only for records that are not in it (a file edited by hand).
+    std::vector<QPointF> sortedCopy;
+    QPointer<QXYSeries> series;
+    QPointer<QValueAxis> xAxis;
+    QPointer<QValueAxis> yAxis;
+    int columns = 1000;
+    qsizetype drawnPoints = 0;
+};

@@ -1,0 +1,258 @@
+#include "ScreensTestSupport.h"
+#include "screens/DiagnosticsPage.h"
+#include "screens/DiagnosticsViewModel.h"
+#include "screens/PlotDecimation.h"
+#include "screens/SensorGraph.h"
+#include "screens/SensorLogDownload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using Payloads::Read::SensorAndDiagnostics;
+using Payloads::Read::SensorMinimal;
+using SensorGraph::PlotSettings;
+
+namespace {
+
+// Newer-layout records numbered from 0 with the given values of one property.
+QList<SensorAndDiagnostics> newer(int count, int32_t SensorAndDiagnostics::*member, int32_t value)
+{
+    QList<SensorAndDiagnostics> records;
+    for (int i = 0; i < count; ++i) {
+        SensorAndDiagnostics record;
+        record.Sample = i;
+        record.*member = value;
+        records << record;
+    }
+    return records;
+}
+
+SensorChart timeChart(QList<SensorAndDiagnostics> records, const QString &attribute, PlotSettings settings)
+{
+    DiagnosticsViewModel viewModel;
+    viewModel.setReadLogs2(std::move(records));
+    return SensorGraph::BuildGraph(viewModel, 93, attribute, settings);
+}
+
+TEST(SensorGraph, TimeModeScalesTitlesAndBoundsEachProperty)
+{
+    const struct {
+        const char *name;
+        QList<SensorAndDiagnostics> records;
+        const char *attribute;
+        PlotSettings settings;
+        double y; // of every point
+        double yMin, yMax;
+        const char *yTitle;
+    } cases[] = {
+        { "flat depth in m", newer(3, &SensorAndDiagnostics::SensorDepth, 500), "SensorDepth", { 5, "m" }, -5,
+            -5.02, -4.98, "m" },
+        { "battery in V", newer(2, &SensorAndDiagnostics::SensorBattery, 12345), "SensorBattery", { 5, "m" },
+            12.345, 12.343, 12.347, "V" },
+        { "rudder in deg", newer(2, &SensorAndDiagnostics::RudderAngle, -15000), "RudderAngle", { 5, "m" },
+            -15, -15.002, -14.998, "deg" },
+        { "depth in inch", newer(2, &SensorAndDiagnostics::SensorDepth, 254), "SensorDepth", { 5, "inch" },
+            -100, -100 - 256 * 0.393700787 + 254 * 0.393700787, -100 + 2 * 0.393700787, "in" },
+        { "GyrX is not in the newer layout: depth", newer(2, &SensorAndDiagnostics::SensorDepth, 100),
+            "SensorGyrX", { 5, "cm" }, -100, -102, -98, "cm" },
+        { "diagnostics unscaled", newer(2, &SensorAndDiagnostics::SensorDiagnostics, 7), "SensorDiagnostics",
+            { 5, "m" }, 7, 5, 9, "value" },
+        { "set point in ft", newer(2, &SensorAndDiagnostics::CurrentSp, 1000), "CurrentSp", { 5, "ft" },
+            32.8084, 998 * 0.0328084, 1002 * 0.0328084, "ft" },
+        { "an unknown unit shows centimetres, depth still downwards",
+            newer(2, &SensorAndDiagnostics::SensorDepth, 40), "SensorDepth", { 5, "yard" }, -40, -42, -38,
+            "cm" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SensorChart chart = timeChart(c.records, c.attribute, c.settings);
+        ASSERT_TRUE(chart.YAxis && chart.XAxis);
+        for (const QPointF &point : chart.Points)
+            EXPECT_NEAR(point.y(), c.y, 1e-4);
+        EXPECT_NEAR(chart.YAxis->Minimum, c.yMin, 1e-5);
+        EXPECT_NEAR(chart.YAxis->Maximum, c.yMax, 1e-5);
+        EXPECT_LT(chart.YAxis->Minimum, chart.YAxis->Maximum);
+        EXPECT_EQ(chart.YAxis->Title, c.yTitle);
+        EXPECT_EQ(chart.SeriesColor, QColor(5, 57, 74));
+        EXPECT_TRUE(chart.CircleMarkers);
+        EXPECT_EQ(chart.TextColor, QColor(200, 200, 200));
+        EXPECT_EQ(chart.PlotAreaBorderColor, QColor(200, 200, 200));
+    }
+}
+
+TEST(SensorGraph, TheTimeUnitChangesOnlyPastItsStrictBounds)
+{
+    const struct {
+        int lastSample;
+        const char *unit;
+        double xMax;
+    } cases[] = {
+        { 3000, "seconds", 600 },
+        { 3001, "minutes", 10.003333 },
+        { 36000, "minutes", 120 },
+        { 36001, "hours", 2.0000556 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lastSample);
+        QList<SensorAndDiagnostics> records(2);
+        records[1].Sample = c.lastSample;
+        const SensorChart chart = timeChart(records, "SensorDepth", { 5, "m" });
+        EXPECT_EQ(chart.XAxis->Title, c.unit);
+        EXPECT_EQ(chart.XAxis->Minimum, 0);
+        EXPECT_NEAR(chart.XAxis->Maximum, c.xMax, 1e-6);
+        EXPECT_NEAR(chart.Points.back().x(), c.xMax, 1e-6) << "the last sample ends the axis";
+        EXPECT_EQ(chart.TrackerFormat, QStringLiteral("{0}\n{1:%1}: {2:0}\n{3:m}: {4:0.##}").arg(c.unit));
+    }
+}
+
+TEST(SensorGraph, OneRecordFlatListsAndNoFrequencyGiveFiniteOrderedAxes)
+{
+    SensorChart one
+        = timeChart(newer(1, &SensorAndDiagnostics::SensorEulerH, 45), "SensorEulerH", { 5, "m" });
+    EXPECT_EQ(one.XAxis->Minimum, 0);
+    EXPECT_EQ(one.XAxis->Maximum, 0);
+    EXPECT_DOUBLE_EQ(one.YAxis->Minimum, 43);
+    EXPECT_DOUBLE_EQ(one.YAxis->Maximum, 47);
+
+    for (const double frequency : { 0.0, -1.0, std::nan("") }) {
+        SCOPED_TRACE(frequency);
+        QList<SensorAndDiagnostics> records(2);
+        records[1].Sample = 50;
+        const SensorChart chart = timeChart(records, "SensorDepth", { frequency, "m" });
+        EXPECT_EQ(chart.XAxis->Title, "samples");
+        EXPECT_EQ(chart.XAxis->Maximum, 50);
+        for (const QPointF &point : chart.Points)
+            EXPECT_TRUE(std::isfinite(point.x()));
+    }
+}
+
+TEST(SensorGraph, SampleModePlotsTheOlderRecordsOverTheirNumbers)
+{
+    DiagnosticsViewModel viewModel;
+    QList<SensorMinimal> records(3);
+    for (int i = 0; i < 3; ++i) {
+        records[i].Sample = 10 + i;
+        records[i].SensorEulerH = 20 * i;
+    }
+    viewModel.setReadLogs(records);
+    viewModel.setReadLogs2(newer(5, &SensorAndDiagnostics::SensorEulerH, 1));
+    const SensorChart chart
+        = SensorGraph::BuildGraph(viewModel, 6, QStringLiteral("SensorEulerH"), { 5, "m" });
+    ASSERT_EQ(chart.Points.size(), 3u) << "the older list, not the newer";
+    EXPECT_EQ(chart.Points[2], QPointF(12, 40));
+    EXPECT_EQ(chart.XAxis->Title, "samples");
+    EXPECT_EQ(chart.XAxis->Minimum, 10);
+    EXPECT_EQ(chart.XAxis->Maximum, 12);
+    EXPECT_DOUBLE_EQ(chart.YAxis->Minimum, -8);
+    EXPECT_DOUBLE_EQ(chart.YAxis->Maximum, 48);
+    EXPECT_EQ(chart.YAxis->Title, "deg");
+
+    records.resize(1);
+    viewModel.setReadLogs(records);
+    const SensorChart single = SensorGraph::BuildGraph(viewModel, 6, std::nullopt, { 5, "m" });
+    EXPECT_EQ(single.XAxis->Minimum, 10);
+    EXPECT_EQ(single.XAxis->Maximum, 10);
+}
+
+TEST(SensorGraph, NoRecordsGiveAnEmptySeriesWithoutAxes)
+{
+    DiagnosticsViewModel viewModel;
+    for (const int version : { 6, 93 }) {
+        const SensorChart chart
+            = SensorGraph::BuildGraph(viewModel, version, QStringLiteral("SensorDepth"), { 5, "m" });
+        EXPECT_TRUE(chart.Points.empty());
+        EXPECT_FALSE(chart.XAxis || chart.YAxis);
+    }
+    viewModel.setReadLogs2({});
+    EXPECT_FALSE(SensorGraph::BuildGraph(viewModel, 93, std::nullopt, { 5, "m" }).XAxis);
+    const SensorChart initial = Pages::DiagnosticsPage::InitGraph();
+    EXPECT_FALSE(initial.SeriesColor) << "the component's default colour";
+    EXPECT_TRUE(initial.CircleMarkers);
+    EXPECT_FALSE(initial.XAxis);
+}
+
+TEST(SensorGraph, TheTrackerShowsWholeXAndAtMostTwoDecimalsOfY)
+{
+    const QString format = QStringLiteral("{0}\n{1:seconds}: {2:0}\n{3:V}: {4:0.##}");
+    EXPECT_EQ(FormatTracker(format, "seconds", 12.5, "V", 12.345), "\nseconds: 13\nV: 12.35");
+    EXPECT_EQ(FormatTracker(format, "seconds", 0.2, "V", -5), "\nseconds: 0\nV: -5");
+    EXPECT_EQ(FormatTracker(format, "seconds", 3, "V", 4.1), "\nseconds: 3\nV: 4.1");
+    EXPECT_EQ(FormatTracker(format, "seconds", -0.2, "V", -0.001), "\nseconds: 0\nV: 0");
+}
+
+TEST(SensorGraph, DecimationKeepsEverySpikeWithAtMostFourPointsAColumn)
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i < 100000; ++i)
+        points.emplace_back(i, i == 31337 ? 1000 : (i == 70001 ? -1000 : i % 7));
+    const QList<QPointF> kept = DecimatePerColumn(points, 0, 99999, 200);
+    EXPECT_LE(kept.size(), 800);
+    EXPECT_TRUE(kept.contains(QPointF(31337, 1000)));
+    EXPECT_TRUE(kept.contains(QPointF(70001, -1000)));
+    EXPECT_EQ(kept.front(), points.front());
+    EXPECT_EQ(kept.back(), points.back());
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); }));
+
+    EXPECT_EQ(*NearestByX(points, 31336.6), QPointF(31337, 1000)) << "the exact record, not a kept point";
+    EXPECT_EQ(NearestByX(points, -5)->x(), 0);
+    EXPECT_EQ(NearestByX(points, 1e9)->x(), 99999);
+    EXPECT_EQ(NearestByX({}, 1), nullptr);
+}
+
+TEST(DiagnosticsViewModel, TablesInPickerOrderAndSettersThatAlwaysNotify)
+{
+    DiagnosticsViewModel viewModel;
+    EXPECT_FALSE(viewModel.HaveLogs());
+    EXPECT_EQ(viewModel.SelectedGraph(), "Depth");
+    EXPECT_EQ(viewModel.GraphOptions().size(), 10);
+    EXPECT_EQ(
+        viewModel.GraphOptions()[4], std::make_pair(QStringLiteral("GyrX"), QStringLiteral("SensorGyrX")));
+    EXPECT_EQ(viewModel.GraphOptions2().size(), 9);
+    EXPECT_EQ(viewModel.GraphOptions2().back().second, "ControlDiagnostics");
+    EXPECT_EQ(viewModel.GraphOptions_Basic().size(), 1);
+    EXPECT_EQ(DiagnosticsViewModel::PropertyOf(viewModel.GraphOptions2(), "GyrX"), std::nullopt);
+
+    QSignalSpy changes(&viewModel, &BaseViewModel::PropertyChanged);
+    viewModel.setSelectedGraph("Depth");
+    viewModel.setReadLogs({});
+    viewModel.setReadLogs2({});
+    viewModel.setHaveLogs(true);
+    QStringList names;
+    for (const auto &change : changes)
+        names << change[1].toString();
+    EXPECT_EQ(names, QStringList({ "SelectedGraph", "HaveLogs", "HaveLogs", "HaveLogs" }));
+    EXPECT_TRUE(viewModel.HaveLogs());
+}
+
+TEST(DiagnosticsPage, AttributesByNameInEachLayout)
+{
+    SensorAndDiagnostics record;
+    record.Ms_Timer = 77;
+    record.Sample = 3;
+    EXPECT_EQ(Pages::DiagnosticsPage::GetAttributeValue(record, "Ms_Timer"), 77);
+    EXPECT_EQ(Pages::DiagnosticsPage::GetAttributeValue(record, "Sample"), 3);
+    EXPECT_TRUE(Pages::DiagnosticsPage::AttributeExists<SensorMinimal>("SensorGyrZ"));
+    EXPECT_FALSE(Pages::DiagnosticsPage::AttributeExists<SensorAndDiagnostics>("SensorGyrZ"));
+    EXPECT_FALSE(Pages::DiagnosticsPage::AttributeExists<SensorMinimal>("sensordepth")) << "case counts";
+    EXPECT_THROW(Pages::DiagnosticsPage::GetAttributeValue(record, "SensorGyrX"), std::invalid_argument);
+}
+
+TEST(SensorLogDownload, FileNamesByTheMinuteNeverOverwriteAnEarlierDownload)
+{
+    QTemporaryDir folder;
+    const QDateTime at(QDate(2024, 3, 3), QTime(14, 5, 59));
+    const QString first = SensorLogDownload::FileNameFor(folder.path(), at, false);
+    EXPECT_EQ(first, folder.path() + "/03-03-2024-14-05_Sensor_Data.csv");
+    EXPECT_EQ(SensorLogDownload::FileNameFor(folder.path(), at, true),
+        folder.path() + "/03-03-2024-14-05_Sensor_Data_PARTIAL.csv");
+    QFile(first).open(QIODevice::WriteOnly);
+    const QString second = SensorLogDownload::FileNameFor(folder.path(), at, false);
+    EXPECT_EQ(second, folder.path() + "/03-03-2024-14-05_Sensor_Data (2).csv");
+    QFile(second).open(QIODevice::WriteOnly);
+    EXPECT_EQ(SensorLogDownload::FileNameFor(folder.path(), at, false),
+        folder.path() + "/03-03-2024-14-05_Sensor_Data (3).csv");
+}
+
+} // namespace
