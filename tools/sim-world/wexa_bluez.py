@@ -9,6 +9,7 @@ Parameters (JSON): {"robot": "/path/to/wexa-robot-sim"}.
 '''
 
 import os
+import select
 import signal
 import socket
 import subprocess
@@ -109,7 +110,12 @@ def ConnectProfile(device, uuid):
     app_end, robot_end = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
     with robot_end:
         arguments = [robot_program, '--stream-fd', str(robot_end.fileno())] + list(device.robot.get('robot_args', []))
-        device.robot_process = subprocess.Popen(arguments, pass_fds=[robot_end.fileno()])
+        device.robot_process = subprocess.Popen(arguments, pass_fds=[robot_end.fileno()], stdout=subprocess.PIPE)
+    # A real robot is up before its link opens: hand the stream over once this one says it runs.
+    ready, _, _ = select.select([device.robot_process.stdout], [], [], 20)
+    if not ready or device.robot_process.stdout.readline().strip() != b'ready':
+        _drop_link(device)
+        raise _bluez_error('Failed', 'Host is down')
     name, path = clients['RegisterProfile']
     profile = dbus.Interface(dbus.SystemBus().get_object(name, path, introspect=False), 'org.bluez.Profile1')
     with app_end:

@@ -1,6 +1,7 @@
 // wexa-robot-sim: a simulated WEXA robot on a pseudo-terminal, or on a stream it inherits. On a
 // pseudo-terminal it prints the terminal's path, which the configuration utility opens as its serial
-// port, and runs until interrupted; on a stream it runs until the stream's other end closes.
+// port, and runs until interrupted; on a stream it prints "ready" once it serves it, and runs until
+// the stream's other end closes.
 
 #include "robot-sim/RobotCommandLine.h"
 #include "robot-sim/SimulatedRobot.h"
@@ -42,10 +43,9 @@ int main(int argc, char **argv)
             throw std::invalid_argument("--stream-fd needs a descriptor number");
         const auto robot = streamDescriptor >= 0 ? std::make_unique<SimulatedRobot>(options, streamDescriptor)
                                                  : std::make_unique<SimulatedRobot>(options);
-        if (streamDescriptor < 0) {
-            std::printf("%s\n", qPrintable(robot->PortPath()));
-            std::fflush(stdout);
-        }
+        // The path to open, or word that the stream is served.
+        std::printf("%s\n", streamDescriptor < 0 ? qPrintable(robot->PortPath()) : "ready");
+        std::fflush(stdout);
         const timespec look { 0, 100'000'000 };
         while (!robot->LineEnded())
             if (sigtimedwait(&stopSignals, nullptr, &look) > 0)
