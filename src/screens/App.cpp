@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 std::unique_ptr<WEXADatabase> App::database;
+App *App::current = nullptr;
 
 App::App()
     : engine(std::make_unique<QQmlApplicationEngine>())
@@ -51,6 +52,7 @@ App::App()
     GlobalValues::MaxRetries = 5;
     Logging::WriteToLogs(QStringLiteral("\n\nApplication started. ") + Identity());
 
+    current = this;
     mainPage = std::make_unique<Pages::MainPage>();
     engine->setInitialProperties({ { QStringLiteral("shell"), QVariant::fromValue(mainPage.get()) } });
     engine->load(shellUrl);
@@ -63,6 +65,7 @@ App::~App()
 {
     // The pages go first: they are bound to the shared objects.
     engine.reset();
+    current = nullptr;
     GlobalValues::Notifier = nullptr;
     GlobalValues::CurrentTheme = nullptr;
     GlobalValues::Config = nullptr;
@@ -74,6 +77,13 @@ App::~App()
 QString App::Identity()
 {
     return QCoreApplication::applicationName() + QStringLiteral(", Version=") + QStringLiteral(WEXA_VERSION);
+}
+
+App &App::Current()
+{
+    if (!current)
+        throw std::logic_error("there is no application object");
+    return *current;
 }
 
 WEXADatabase &App::Database()

@@ -24,13 +24,13 @@ void MainPage::OnItemSelected(QObject *item)
 
 void MainPage::Show(const QString &targetType)
 {
-    std::unique_ptr<PageObject> next = PageFactory::Create(targetType);
-    if (current) {
-        current->OnDisappearing();
-        current.release()->deleteLater();
-    }
-    current = std::move(next);
+    std::unique_ptr<PageObject> former = std::exchange(current, PageFactory::Create(targetType));
+    if (former)
+        former->OnDisappearing();
     emit detailRequested(targetType, current.get());
+    // Released after the former QML page was dropped, so that page goes first, never bound to nothing.
+    if (former)
+        former.release()->deleteLater();
     if (current)
         current->OnAppearing();
 }

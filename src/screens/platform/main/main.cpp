@@ -7,6 +7,7 @@
 #include "screens/platform/WexaApplication.h"
 #include "storage/IFileHandling.h"
 #include "storage/platform/FileHandlingLinux.h"
+#include "storage/platform/QtDesktop.h"
 
 #include <QQuickWindow>
 #include <memory>
@@ -18,7 +19,9 @@ namespace {
 void RegisterPlatformServices(const std::shared_ptr<DialogHost> &dialogs)
 {
     ServiceRegistry::Register<IDialogs>(dialogs);
-    ServiceRegistry::Register<IFileHandling>(std::make_shared<FileHandlingLinux>());
+    const auto desktop = std::make_shared<QtDesktop>();
+    ServiceRegistry::Register<IDesktop>(desktop);
+    ServiceRegistry::Register<IFileHandling>(std::make_shared<FileHandlingLinux>(desktop));
     ServiceRegistry::Register<IBluetooth>(std::make_shared<BluetoothLinux>());
 }
 
