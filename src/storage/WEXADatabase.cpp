@@ -2,6 +2,7 @@
 
 #include "storage/BackgroundWork.h"
 #include "storage/ConfigurationTable.h"
+#include "storage/OwnerOnlyFile.h"
 #include "storage/TaskExtensions.h"
 
 #include <QDir>
@@ -88,6 +89,7 @@ SqliteConnection &WEXADatabase::Database()
 {
     if (!connection) {
         QDir().mkpath(QFileInfo(path).absolutePath());
+        OwnerOnlyFile::Prepare(path);
         connection = std::make_unique<SqliteConnection>(path, GlobalValues::Flags);
     }
     return *connection;

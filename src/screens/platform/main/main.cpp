@@ -4,6 +4,7 @@
 #include "screens/App.h"
 #include "screens/Failures.h"
 #include "screens/platform/DialogHost.h"
+#include "screens/platform/TerminationSignals.h"
 #include "screens/platform/WexaApplication.h"
 #include "storage/IFileHandling.h"
 #include "storage/platform/FileHandlingLinux.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
 {
     WexaApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("WEXA"));
+    const TerminationSignals terminationSignals;
 
     const auto dialogs = std::make_shared<DialogHost>();
     RegisterPlatformServices(dialogs);
