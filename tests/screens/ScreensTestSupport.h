@@ -3,10 +3,10 @@
 // Shared by the screen tests: fakes of the platform services, a catcher of Qt warnings, and helpers
 // to find and click the elements of a real QML window.
 
-#include "link/IBluetooth.h"
-#include "core/ServiceRegistry.h"
-#include "screens/SettingsFile.h"
 #include "core/Logging.h"
+#include "core/ServiceRegistry.h"
+#include "link/IBluetooth.h"
+#include "screens/SettingsFile.h"
 
 #include <QFile>
 #include <QMutex>
@@ -160,6 +160,21 @@ template <class T = QObject> T *Find(QObject *root, const QString &objectName)
                 return found;
     ADD_FAILURE() << "no element named " << objectName.toStdString();
     return nullptr;
+}
+
+// The visible item of that name below root, once it shows.
+inline QQuickItem *WaitForShown(QObject *root, const QString &objectName)
+{
+    QQuickItem *found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QObject *object : Descendants(root))
+            if (auto *item = qobject_cast<QQuickItem *>(object);
+                item && item->objectName() == objectName && item->isVisible())
+                found = item;
+        return found != nullptr;
+    });
+    EXPECT_NE(found, nullptr) << "nothing named " << objectName.toStdString() << " shows";
+    return found;
 }
 
 // Presses and releases the left button over the middle of the item.

@@ -32,16 +32,7 @@ protected:
     // The element of an open dialog, once it shows.
     QQuickItem *dialogItem(const QString &objectName)
     {
-        QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QObject *object : Descendants(app->Window()->contentItem()))
-                if (auto *shown = qobject_cast<QQuickItem *>(object);
-                    shown && shown->objectName() == objectName && shown->isVisible())
-                    found = shown;
-            return found != nullptr;
-        });
-        EXPECT_NE(found, nullptr) << objectName.toStdString();
-        return found;
+        return WaitForShown(app->Window()->contentItem(), objectName);
     }
     int toastsShown()
     {

@@ -8,6 +8,7 @@ Button {
 
     property color borderColor: GlobalValues.CurrentTheme.TextColor
     property int cornerRadius: 15
+    property color textColor: "black"
 
     font.pixelSize: GlobalValues.CurrentTheme.FontSize
     font.bold: GlobalValues.CurrentTheme.Bold
@@ -20,7 +21,7 @@ Button {
     contentItem: Text {
         text: control.text
         font: control.font
-        color: "black"
+        color: control.textColor
         opacity: control.enabled ? 1 : 0.4
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
