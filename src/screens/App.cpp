@@ -74,9 +74,14 @@ App::~App()
     database.reset();
 }
 
+QString App::Version()
+{
+    return QStringLiteral(WEXA_VERSION);
+}
+
 QString App::Identity()
 {
-    return QCoreApplication::applicationName() + QStringLiteral(", Version=") + QStringLiteral(WEXA_VERSION);
+    return QCoreApplication::applicationName() + QStringLiteral(", Version=") + Version();
 }
 
 App &App::Current()

@@ -45,6 +45,8 @@ public:
     Pages::MainPage &MainPage() { return *mainPage; }
     QQuickWindow *Window() const { return window; }
 
+    // "a.b.c.d"
+    static QString Version();
     // "name, Version=a.b.c.d"
     static QString Identity();
 

@@ -3,6 +3,7 @@
 #include "link/platform/BluetoothLinux.h"
 #include "screens/App.h"
 #include "screens/Failures.h"
+#include "screens/platform/CommandLine.h"
 #include "screens/platform/DialogHost.h"
 #include "screens/platform/TerminationSignals.h"
 #include "screens/platform/WexaApplication.h"
@@ -30,8 +31,10 @@ void RegisterPlatformServices(const std::shared_ptr<DialogHost> &dialogs)
 
 int main(int argc, char **argv)
 {
-    WexaApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("WEXA"));
+    if (const std::optional<int> answered = CommandLine::Answer(argc, argv))
+        return *answered;
+    WexaApplication application(argc, argv);
     const TerminationSignals terminationSignals;
 
     const auto dialogs = std::make_shared<DialogHost>();
