@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 std::unique_ptr<WEXADatabase> App::database;
+App *App::current = nullptr;
 
 App::App()
     : engine(std::make_unique<QQmlApplicationEngine>())
@@ -50,6 +51,7 @@ App::App()
     GlobalValues::MaxRetries = 5;
     Logging::WriteToLogs(QStringLiteral("\n\nApplication started. ") + Identity());
 
+    current = this;
     mainPage = std::make_unique<Pages::MainPage>();
     engine->setInitialProperties({ { QStringLiteral("shell"), QVariant::fromValue(mainPage.get()) } });
     engine->load(shellUrl);
@@ -62,6 +64,7 @@ App::~App()
 {
     // The pages go first: they are bound to the shared objects.
     engine.reset();
+    current = nullptr;
     GlobalValues::Notifier = nullptr;
     GlobalValues::CurrentTheme = nullptr;
     GlobalValues::KeepConfig(nullptr);
@@ -70,9 +73,21 @@ App::~App()
     database.reset();
 }
 
+QString App::Version()
+{
+    return QStringLiteral(WEXA_VERSION);
+}
+
 QString App::Identity()
 {
-    return QCoreApplication::applicationName() + QStringLiteral(", Version=") + QStringLiteral(WEXA_VERSION);
+    return QCoreApplication::applicationName() + QStringLiteral(", Version=") + Version();
+}
+
+App &App::Current()
+{
+    if (!current)
+        throw std::logic_error("there is no application object");
+    return *current;
 }
 
 WEXADatabase &App::Database()

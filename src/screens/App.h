@@ -38,15 +38,20 @@ public:
     // The configuration database, created at the first read, so the file opens only when a page
     // first needs it.
     static WEXADatabase &Database();
+    // The application object while it exists; the pages reach the shell through it.
+    static App &Current();
 
     Pages::MainPage &MainPage() { return *mainPage; }
     QQuickWindow *Window() const { return window; }
 
+    // "a.b.c.d"
+    static QString Version();
     // "name, Version=a.b.c.d"
     static QString Identity();
 
 private:
     static std::unique_ptr<WEXADatabase> database;
+    static App *current;
 
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<InfoViewModel> info;

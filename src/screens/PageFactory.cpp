@@ -2,6 +2,7 @@
 
 #include "screens/ConfigurePage.h"
 #include "screens/DiagnosticsPage.h"
+#include "screens/SettingsPage.h"
 
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@ const std::map<QString, Creator> &creators()
     static const std::map<QString, Creator> table {
         { QStringLiteral("ConfigurePage"), creator<Pages::ConfigurePage>() },
         { QStringLiteral("DiagnosticsPage"), creator<Pages::DiagnosticsPage>() },
+        { QStringLiteral("SettingsPage"), creator<Pages::SettingsPage>() },
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "screens/SettingsFile.h"
 
+#include "storage/OwnerOnlyFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -15,6 +17,7 @@ QString Path()
 
 std::optional<QStringList> Read()
 {
+    OwnerOnlyFile::Tighten(Path());
     QFile file(Path());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -33,7 +36,9 @@ QString Write(const QStringList &lines)
         return QStringLiteral("the folder of %1 cannot be made").arg(path);
     QSaveFile file(path);
     const QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size() || !file.commit())
         return file.errorString();
     return {};
 }

@@ -10,11 +10,11 @@ namespace SettingsFile {
 
 QString Path();
 
-// The file's lines, or nothing when it is missing or cannot be read.
+// The file's lines, or nothing when it is missing or cannot be read. Only its owner may read it.
 std::optional<QStringList> Read();
 
-// Replaces the whole file through a temporary file, so a failed or interrupted write leaves the old
-// file as it was. An empty result means written; otherwise the reason it was not.
+// Replaces the whole file through a temporary file that only its owner may read, so a failed or interrupted
+// write leaves the old file as it was. An empty result means written; otherwise the reason it was not.
 QString Write(const QStringList &lines);
 
 // A line ends at a line feed, a carriage return or both; a final line without a break counts.

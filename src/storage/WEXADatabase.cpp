@@ -3,6 +3,7 @@
 #include "link/OperatingConfigFields.h"
 #include "storage/BackgroundWork.h"
 #include "storage/ConfigurationTable.h"
+#include "storage/OwnerOnlyFile.h"
 #include "storage/TaskExtensions.h"
 
 #include <QDir>
@@ -77,6 +78,7 @@ SqliteConnection &WEXADatabase::Database()
 {
     if (!connection) {
         QDir().mkpath(QFileInfo(path).absolutePath());
+        OwnerOnlyFile::Prepare(path);
         connection = std::make_unique<SqliteConnection>(path, GlobalValues::Flags);
     }
     return *connection;

@@ -1,11 +1,15 @@
 #include "ScreensFixtures.h"
 #include "core/Toast.h"
 #include "screens/App.h"
+#include "screens/SharedObjects.h"
+#include "screens/Theme.h"
 #include "screens/platform/DialogHost.h"
 #include "support/Await.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <qcoro/qcorotask.h>
 
 using namespace ScreensTest;
@@ -212,6 +216,81 @@ TEST_F(DialogsTest, TwoDialogsAnsweredAtOnceEachGiveTheirOwnAnswer)
         QMetaObject::invokeMethod(box, "finish", Q_ARG(QVariant, QVariant(isFirst(box))));
     EXPECT_TRUE(answered(first));
     EXPECT_FALSE(answered(second));
+}
+
+// Every kind of dialog takes the colours and the font size of the theme the application started with.
+class ThemedDialogsTest : public WindowFixture {
+protected:
+    QQuickItem *shown(const QString &objectName)
+    {
+        return WaitForShown(app->Window()->contentItem(), objectName);
+    }
+};
+
+TEST_F(ThemedDialogsTest, EveryDialogTakesTheThemesColoursAndFontSize)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    for (const QString theme : { "Default", "Dark" }) {
+        SCOPED_TRACE(theme.toStdString());
+        SettingsViewModel::Instance().setSelectedTheme(theme);
+        start();
+        const Theme &colours = *GlobalValues::CurrentTheme;
+        const auto expectThemed = [&](const char *kind) {
+            SCOPED_TRACE(kind);
+            QQuickItem *background = shown("dialogBackground");
+            EXPECT_EQ(background->property("color").value<QColor>(), colours.BackgroundColor());
+            QQuickItem *title = shown("dialogTitle");
+            EXPECT_EQ(title->property("color").value<QColor>(), colours.TextColor());
+            EXPECT_GE(title->property("font").value<QFont>().pixelSize(), colours.FontSize());
+            EXPECT_EQ(title->property("font").value<QFont>().bold(), true);
+        };
+        QCoro::Task<bool> confirm = dialogs->DisplayConfirm("Erase", "Erase the log?", "Ok", "Cancel");
+        expectThemed("confirm");
+        QQuickItem *message = shown("dialogMessage");
+        EXPECT_EQ(message->property("color").value<QColor>(), colours.TextColor());
+        EXPECT_EQ(message->property("font").value<QFont>().pixelSize(), colours.FontSize());
+        EXPECT_EQ(message->property("font").value<QFont>().bold(), colours.Bold());
+        EXPECT_EQ(shown("dialogAccept")->property("font").value<QFont>().pixelSize(), colours.FontSize());
+        Click(shown("dialogCancel"));
+        EXPECT_FALSE(Await(std::move(confirm), std::chrono::seconds(5)));
+
+        const auto answer = [&](const char *button) {
+            QQuickItem *pressed = shown(button);
+            QTest::qWait(100); // the dialog's opening transition
+            Click(pressed);
+        };
+        QCoro::Task<void> alert
+            = dialogs->DisplayAlert("Bluetooth settings", "Please turn on bluetooth.", "Ok");
+        expectThemed("alert");
+        answer("dialogCancel");
+        Await(std::move(alert), std::chrono::seconds(5));
+        QCoro::Task<QString> sheet
+            = dialogs->DisplayActionSheet("Plot", "Cancel", "Erase", { "Depth", "Battery" });
+        expectThemed("sheet");
+        answer("sheetButton_Depth");
+        EXPECT_EQ(Await(std::move(sheet), std::chrono::seconds(5)), "Depth");
+        {
+            const auto busy = dialogs->ShowBusy("Reading configuration");
+            expectThemed("busy");
+        }
+
+        QCoro::Task<std::optional<QString>> prompt
+            = dialogs->DisplayPrompt("", "Please enter password.", "Ok", "Cancel", "", true);
+        shown("dialogInput")->setProperty("text", "secret");
+        {
+            auto progress = dialogs->ShowProgress("Downloading", "Cancel", [] {});
+            progress->SetPercentage(40);
+            expectThemed("progress");
+            QTest::qWait(300);
+            const QImage shot = app->Window()->grabWindow();
+            EXPECT_TRUE(shot.save(folder + "/dialogs-" + theme.toLower() + ".png"));
+        }
+        answer("dialogAccept");
+        EXPECT_EQ(Await(std::move(prompt), std::chrono::seconds(5)), std::optional<QString>("secret"));
+        app.reset();
+    }
+    SettingsViewModel::Instance().setSelectedTheme("Default");
 }
 
 } // namespace

@@ -162,6 +162,21 @@ template <class T = QObject> T *Find(QObject *root, const QString &objectName)
     return nullptr;
 }
 
+// The visible item of that name below root, once it shows.
+inline QQuickItem *WaitForShown(QObject *root, const QString &objectName)
+{
+    QQuickItem *found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QObject *object : Descendants(root))
+            if (auto *item = qobject_cast<QQuickItem *>(object);
+                item && item->objectName() == objectName && item->isVisible())
+                found = item;
+        return found != nullptr;
+    });
+    EXPECT_NE(found, nullptr) << "nothing named " << objectName.toStdString() << " shows";
+    return found;
+}
+
 // Presses and releases the left button over the middle of the item.
 inline void Click(QQuickItem *item)
 {

@@ -108,7 +108,7 @@ TEST_F(ShellTest, ClickingAnEntryOpensItsPageBesideTheMenu)
     } choices[] = {
         { "Evaluate", "DiagnosticsPage", "Download Data" },
         { "Configure", "ConfigurePage", "Current Config" },
-        { "Settings", "SettingsPage", "The Settings page is not built yet." },
+        { "Settings", "SettingsPage", "Request Support" },
         { "Connect", "ConnectPage", "The Connect page is not built yet." },
     };
     for (const auto &choice : choices) {

@@ -207,3 +207,19 @@ TEST_F(WEXADatabaseTest, UnusableFileFailsEveryQueryWithItsReason)
     }
     EXPECT_EQ(ReadFile(folder.filePath("corrupt.db")), QByteArray(4096, 'Z'));
 }
+
+TEST_F(WEXADatabaseTest, OnlyItsOwnerMayReadTheFileNewOrOld)
+{
+    constexpr auto ownerOnly
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    {
+        WEXADatabase database(path);
+        EXPECT_EQ(Await(database.SaveConfigAsync(named("Latest"))), 1);
+    }
+    EXPECT_EQ(QFile(path).permissions(), ownerOnly) << "created so";
+
+    ASSERT_TRUE(QFile(path).setPermissions(ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    WEXADatabase reopened(path);
+    EXPECT_EQ(names(Await(reopened.GetConfigsAsync())), QStringList { "Latest" }) << "the rows stay";
+    EXPECT_EQ(QFile(path).permissions(), ownerOnly) << "tightened";
+}

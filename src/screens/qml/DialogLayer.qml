@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Wexa
 
-// Draws the dialogs and toasts the application asks for. Each dialog carries the number of its
-// request; a dialog that waits for the user answers with it once.
+// Draws the dialogs and toasts the application asks for, in the theme's colours and font. Each
+// dialog carries the number of its request; a dialog that waits for the user answers with it once.
 Item {
     id: host
+
+    readonly property QtObject theme: GlobalValues.CurrentTheme
 
     // Open dialogs by request number.
     property var dialogs: ({})
@@ -47,20 +50,42 @@ Item {
         required property var request
 
         anchors.centerIn: Overlay.overlay
-        width: Math.min(520, host.width - 80)
+        width: Math.min(600, host.width - 80)
         modal: true
         dim: true
         padding: 24
         closePolicy: Popup.NoAutoClose
         objectName: "dialog_" + request.kind
+        font.pixelSize: host.theme.FontSize
+        font.bold: host.theme.Bold
+        font.italic: host.theme.Italic
+
+        background: Rectangle {
+            objectName: "dialogBackground"
+            color: host.theme.BackgroundColor
+            border.color: host.theme.NavColor
+            border.width: 2
+            radius: 6
+        }
     }
 
-    component Title: Label {
+    component DialogText: Label {
         Layout.fillWidth: true
         visible: text.length > 0
         wrapMode: Text.WordWrap
+        color: host.theme.TextColor
+    }
+
+    component Title: DialogText {
+        objectName: "dialogTitle"
         font.bold: true
-        font.pixelSize: 20
+        font.pixelSize: host.theme.FontSize + 2
+    }
+
+    component DialogButton: ThemedButton {
+        cornerRadius: 6
+        leftPadding: 16
+        rightPadding: 16
     }
 
     // Alert, confirm, prompt and action sheet.
@@ -90,11 +115,8 @@ Item {
                     text: box.request.title || ""
                 }
 
-                Label {
+                DialogText {
                     objectName: "dialogMessage"
-                    Layout.fillWidth: true
-                    visible: text.length > 0
-                    wrapMode: Text.WordWrap
                     text: box.request.message || ""
                 }
 
@@ -112,7 +134,7 @@ Item {
                 Repeater {
                     model: box.request.kind === "sheet" ? box.request.buttons : []
 
-                    Button {
+                    DialogButton {
                         required property string modelData
                         objectName: "sheetButton_" + modelData
                         Layout.fillWidth: true
@@ -121,12 +143,12 @@ Item {
                     }
                 }
 
-                Button {
+                DialogButton {
                     objectName: "sheetDestruction"
                     Layout.fillWidth: true
                     visible: box.request.kind === "sheet" && (box.request.destruction || "").length > 0
                     text: box.request.destruction || ""
-                    palette.buttonText: "#DC3545"
+                    textColor: "#DC3545"
                     onClicked: box.finish(text)
                 }
 
@@ -134,7 +156,7 @@ Item {
                     Layout.alignment: Qt.AlignRight
                     spacing: 12
 
-                    Button {
+                    DialogButton {
                         objectName: "dialogCancel"
                         visible: text.length > 0
                         text: box.request.cancel || ""
@@ -142,10 +164,10 @@ Item {
                                                                                     ? false : undefined)
                     }
 
-                    Button {
+                    DialogButton {
                         objectName: "dialogAccept"
                         visible: box.request.kind === "confirm" || box.request.kind === "prompt"
-                        highlighted: true
+                        borderColor: host.theme.SuccessColor
                         text: box.request.accept || "Ok"
                         onClicked: box.finish(box.request.kind === "prompt" ? input.text : true)
                     }
@@ -165,6 +187,7 @@ Item {
 
                 BusyIndicator {
                     running: true
+                    palette.dark: host.theme.TextColor
                 }
 
                 Title {
@@ -190,19 +213,37 @@ Item {
                 }
 
                 ProgressBar {
+                    id: bar
+                    objectName: "progressBar"
                     Layout.fillWidth: true
                     from: 0
                     to: 100
                     value: progress.percentage
+
+                    background: Rectangle {
+                        implicitHeight: 12
+                        radius: 6
+                        color: host.theme.GreyColor
+                        border.color: host.theme.NavColor
+                    }
+                    contentItem: Item {
+                        Rectangle {
+                            width: bar.visualPosition * parent.width
+                            height: parent.height
+                            radius: 6
+                            color: host.theme.NavColor
+                        }
+                    }
                 }
 
-                Label {
+                DialogText {
                     objectName: "progressPercentage"
+                    Layout.fillWidth: false
                     Layout.alignment: Qt.AlignHCenter
                     text: progress.percentage + " %"
                 }
 
-                Button {
+                DialogButton {
                     id: cancelButton
                     objectName: "progressCancel"
                     Layout.alignment: Qt.AlignRight

@@ -1,4 +1,123 @@
-NotBuiltPage {
+import QtQuick
+import QtQuick.Controls
+import Wexa
+
+// The settings page: a grid of six equal rows, inset 50 all round, whose first row stays empty; the
+// labels fill the first column, the controls the second, 200 wide, 50 apart from the first.
+Item {
+    id: root
+
+    required property SettingsPageLogic logic
+    readonly property QtObject viewModel: logic.ViewModel
+    readonly property QtObject theme: GlobalValues.CurrentTheme
+
+    readonly property real rowHeight: grid.height / 6
+    readonly property int controlWidth: 200
+    readonly property int columnSpacing: 50
+
+    component RowLabel: Label {
+        required property int row
+
+        x: 0
+        y: row * root.rowHeight
+        width: grid.width - root.columnSpacing - root.controlWidth
+        height: root.rowHeight
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.WordWrap
+        font.pixelSize: root.theme.FontSize
+        font.bold: root.theme.Bold
+        font.italic: root.theme.Italic
+    }
+
     objectName: "SettingsPage"
-    pageName: "Settings"
+
+    Item {
+        id: grid
+        objectName: "settingsGrid"
+        anchors.fill: parent
+        anchors.margins: 50
+
+        readonly property real controlX: width - root.controlWidth
+
+        function rowCentre(row, itemHeight) {
+            return row * root.rowHeight + (root.rowHeight - itemHeight) / 2
+        }
+
+        RowLabel {
+            row: 1
+            text: "Automatically delete data from device after download: "
+        }
+
+        ThemedSwitch {
+            objectName: "deleteLogsAutoSwitch"
+            x: grid.controlX
+            y: grid.rowCentre(1, height)
+            checked: root.viewModel.DeleteLogsAuto
+            onToggled: root.viewModel.DeleteLogsAuto = checked
+        }
+
+        RowLabel {
+            row: 2
+            text: "Download applications logs: "
+        }
+
+        ThemedButton {
+            objectName: "saveAppLogsButton"
+            x: grid.controlX
+            y: grid.rowCentre(2, height)
+            width: root.controlWidth
+            text: "Save App Logs"
+            onClicked: root.logic.DownloadLogs()
+        }
+
+        RowLabel {
+            row: 3
+            text: "Select Theme for the application: "
+        }
+
+        ComboBox {
+            id: themePicker
+
+            // Attached after the first selection, so building the page starts nothing.
+            property bool attached: false
+
+            objectName: "themePicker"
+            x: grid.controlX
+            y: grid.rowCentre(3, height)
+            width: root.controlWidth
+            font.pixelSize: root.theme.FontSize
+            font.bold: root.theme.Bold
+            font.italic: root.theme.Italic
+            model: root.viewModel.AvailableThemes
+            currentIndex: model.indexOf(root.viewModel.SelectedTheme)
+            onActivated: index => root.viewModel.SelectedTheme = textAt(index)
+            onCurrentIndexChanged: if (attached) root.logic.ThemeChanged()
+            Component.onCompleted: attached = true
+        }
+
+        RowLabel {
+            row: 4
+            text: "Advanced Mode: "
+        }
+
+        ThemedSwitch {
+            objectName: "advancedSwitch"
+            x: grid.controlX
+            y: grid.rowCentre(4, height)
+            checked: root.logic.AdvancedSwitch
+            onToggled: root.logic.OnConfigurationLevelChanged(checked)
+        }
+
+        ThemedButton {
+            objectName: "requestSupportButton"
+            x: 0
+            y: 5 * root.rowHeight + 10
+            width: 200
+            height: 50
+            text: "Request Support"
+            cornerRadius: 0
+            borderColor: root.theme.SuccessColor
+            onClicked: root.logic.SendEmail()
+        }
+    }
 }

@@ -3,10 +3,13 @@
 #include "link/platform/BluetoothLinux.h"
 #include "screens/App.h"
 #include "screens/Failures.h"
+#include "screens/platform/CommandLine.h"
 #include "screens/platform/DialogHost.h"
+#include "screens/platform/TerminationSignals.h"
 #include "screens/platform/WexaApplication.h"
 #include "storage/IFileHandling.h"
 #include "storage/platform/FileHandlingLinux.h"
+#include "storage/platform/QtDesktop.h"
 
 #include <QQuickWindow>
 #include <memory>
@@ -18,7 +21,9 @@ namespace {
 void RegisterPlatformServices(const std::shared_ptr<DialogHost> &dialogs)
 {
     ServiceRegistry::Register<IDialogs>(dialogs);
-    ServiceRegistry::Register<IFileHandling>(std::make_shared<FileHandlingLinux>());
+    const auto desktop = std::make_shared<QtDesktop>();
+    ServiceRegistry::Register<IDesktop>(desktop);
+    ServiceRegistry::Register<IFileHandling>(std::make_shared<FileHandlingLinux>(desktop));
     ServiceRegistry::Register<IBluetooth>(std::make_shared<BluetoothLinux>());
 }
 
@@ -26,8 +31,11 @@ void RegisterPlatformServices(const std::shared_ptr<DialogHost> &dialogs)
 
 int main(int argc, char **argv)
 {
-    WexaApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("WEXA"));
+    if (const std::optional<int> answered = CommandLine::Answer(argc, argv))
+        return *answered;
+    WexaApplication application(argc, argv);
+    const TerminationSignals terminationSignals;
 
     const auto dialogs = std::make_shared<DialogHost>();
     RegisterPlatformServices(dialogs);

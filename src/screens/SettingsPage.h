@@ -1,0 +1,57 @@
+#pragma once
+
+#include "screens/PageObject.h"
+#include "screens/SettingsViewModel.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace Pages {
+
+// The settings page: automatic erase after a download, a copy of the application log, the theme for
+// the next start, the advanced mode behind its password, and a mail to support. It edits the
+// settings in memory only; they reach the file when the application goes to sleep.
+class SettingsPage : public PageObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(SettingsPageLogic)
+    QML_UNCREATABLE("the shell creates the page objects")
+    Q_PROPERTY(SettingsViewModel *ViewModel READ ViewModel CONSTANT)
+    Q_PROPERTY(bool passwordNeeded READ passwordNeeded CONSTANT)
+    // The advanced-mode switch: set once from the settings, then by the user and by the handlers.
+    Q_PROPERTY(bool AdvancedSwitch READ AdvancedSwitch NOTIFY AdvancedSwitchChanged)
+
+public:
+    SettingsPage();
+
+    SettingsViewModel *ViewModel() const { return _ViewModel; }
+    bool passwordNeeded() const { return _passwordNeeded; }
+    bool AdvancedSwitch() const { return advancedSwitch; }
+
+    Q_INVOKABLE void DownloadLogs();
+    Q_INVOKABLE void ThemeChanged();
+    // The user turned the advanced-mode switch to Value.
+    Q_INVOKABLE void OnConfigurationLevelChanged(bool Value);
+    Q_INVOKABLE void SendEmail();
+
+signals:
+    void AdvancedSwitchChanged();
+
+private:
+    QCoro::Task<void> downloadLogs();
+    QCoro::Task<void> askForPassword();
+    // The repeated prompt after a wrong password, until the right one or "Cancel".
+    QCoro::Task<void> ShowWrongPasswordDialogue();
+
+    void basicPath();
+    void advancedPath();
+    // Like a user's toggle, turning the switch off runs the toggle handler for the off state at once.
+    void turnSwitchOff();
+    void setAdvancedSwitch(bool on);
+
+    SettingsViewModel *_ViewModel;
+    bool advancedSwitch;
+    bool _passwordNeeded;
+};
+
+} // namespace Pages
