@@ -1,5 +1,7 @@
 #include "screens/PageFactory.h"
 
+#include "screens/ConnectPage.h"
+
 #include <functional>
 #include <map>
 
@@ -15,7 +17,9 @@ template <class Page> Creator creator()
 
 const std::map<QString, Creator> &creators()
 {
-    static const std::map<QString, Creator> table {};
+    static const std::map<QString, Creator> table {
+        { QStringLiteral("ConnectPage"), creator<ConnectPage>() },
+    };
     return table;
 }
 

@@ -109,7 +109,7 @@ TEST_F(ShellTest, ClickingAnEntryOpensItsPageBesideTheMenu)
         { "Evaluate", "DiagnosticsPage", "The Evaluate page is not built yet." },
         { "Configure", "ConfigurePage", "The Configure page is not built yet." },
         { "Settings", "SettingsPage", "The Settings page is not built yet." },
-        { "Connect", "ConnectPage", "The Connect page is not built yet." },
+        { "Connect", "ConnectPage", "Search For Devices" },
     };
     for (const auto &choice : choices) {
         SCOPED_TRACE(choice.entry);
