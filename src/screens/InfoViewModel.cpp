@@ -35,6 +35,16 @@ void InfoViewModel::setSensor(std::optional<Payloads::Read::Sensor> value)
     SetProperty(_Sensor, std::move(value), QStringLiteral("Sensor"));
 }
 
+void InfoViewModel::OnPropertyChanged(const QString &propertyName)
+{
+    BaseViewModel::OnPropertyChanged(propertyName);
+    // The two records have no property of their own for QML.
+    if (propertyName == QLatin1String("DeviceInfo"))
+        emit DeviceInfoChanged();
+    else if (propertyName == QLatin1String("Sensor"))
+        emit SensorChanged();
+}
+
 void InfoViewModel::UpdateBatteryPercentage()
 {
     SetProperty(_BatteryPercentage, BatteryText(_DeviceInfo, _Sensor), QStringLiteral("BatteryPercentage"));

@@ -55,6 +55,9 @@ signals:
     void BatteryPercentageChanged();
     void MemoryChanged();
 
+protected:
+    void OnPropertyChanged(const QString &propertyName) override;
+
 private:
     std::optional<Payloads::Read::DeviceConfig> _DeviceInfo;
     std::optional<Payloads::Read::Sensor> _Sensor;

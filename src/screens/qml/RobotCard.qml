@@ -63,8 +63,8 @@ Rectangle {
                             spacing: 6
 
                             Image {
-                                Layout.fillHeight: true
-                                Layout.preferredWidth: height
+                                Layout.preferredHeight: 30
+                                Layout.preferredWidth: 30
                                 Layout.alignment: Qt.AlignVCenter
                                 fillMode: Image.PreserveAspectFit
                                 source: "qrc:/Wexa/assets/ConnectedIcon.png"
@@ -104,19 +104,23 @@ Rectangle {
                         rowSpacing: 1
                         columnSpacing: 0
 
-                        InfoGridCell { text: "Hardware Version" + ":"; Layout.preferredWidth: 1 }
-                        InfoGridCell { objectName: "hardwareVersion"; text: card.info ? card.info.HWVersion : ""; Layout.preferredWidth: 1 }
-                        InfoGridCell {}
+                        // Two columns of equal width beside the one of the "Clear" button.
+                        readonly property real captionWidth: (width - 100) / 2
 
-                        InfoGridCell { text: "Firmware Version" + ":"; Layout.preferredWidth: 1 }
-                        InfoGridCell { objectName: "firmwareVersion"; text: card.info ? card.info.SWVersion : ""; Layout.preferredWidth: 1 }
-                        InfoGridCell {}
+                        InfoGridCell { text: "Hardware Version" + ":"; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "hardwareVersion"; text: card.info ? card.info.HWVersion : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { Layout.preferredWidth: 100 }
 
-                        InfoGridCell { text: "Memory Status" + ":"; Layout.preferredWidth: 1 }
-                        InfoGridCell { objectName: "memoryStatus"; text: card.info ? card.info.Memory : ""; Layout.preferredWidth: 1 }
+                        InfoGridCell { text: "Firmware Version" + ":"; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "firmwareVersion"; text: card.info ? card.info.SWVersion : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { Layout.preferredWidth: 100 }
+
+                        InfoGridCell { text: "Memory Status" + ":"; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "memoryStatus"; text: card.info ? card.info.Memory : ""; Layout.preferredWidth: grid.captionWidth }
                         Rectangle {
                             Layout.fillHeight: true
-                            implicitWidth: clear.implicitWidth
+                            Layout.preferredWidth: 100
+                            implicitWidth: 100
                             implicitHeight: clear.implicitHeight + 10
                             color: "white"
 
@@ -136,9 +140,9 @@ Rectangle {
                             }
                         }
 
-                        InfoGridCell { text: "Battery Status" + ":"; Layout.preferredWidth: 1 }
-                        InfoGridCell { objectName: "batteryStatus"; text: card.info ? card.info.BatteryPercentage : ""; Layout.preferredWidth: 1 }
-                        InfoGridCell {}
+                        InfoGridCell { text: "Battery Status" + ":"; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "batteryStatus"; text: card.info ? card.info.BatteryPercentage : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { Layout.preferredWidth: 100 }
                     }
                 }
 
