@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 // Empties the receive side of the link: single-byte reads, each with its own time-out, until one
@@ -18,9 +20,13 @@ struct Result {
     QByteArray LastChunk;
 };
 
-// Takes the line for the drain.
-QCoro::Task<Result> Drain();
+// Told of an error a read raised; the drain then goes on with the next read.
+using ReadFailure = std::function<void(const std::exception &)>;
+
+// Takes the line for the drain. Without onReadFailure an error a read raises ends the drain and
+// reaches the caller.
+QCoro::Task<Result> Drain(ReadFailure onReadFailure = {});
 // For a caller that holds the line already.
-QCoro::Task<Result> DrainHeld();
+QCoro::Task<Result> DrainHeld(ReadFailure onReadFailure = {});
 
 } // namespace ReceiveDrain

@@ -1,6 +1,7 @@
 #include "screens/PageFactory.h"
 
 #include "screens/ConfigurePage.h"
+#include "screens/ConnectPage.h"
 #include "screens/DiagnosticsPage.h"
 #include "screens/SettingsPage.h"
 
@@ -23,6 +24,7 @@ const std::map<QString, Creator> &creators()
         { QStringLiteral("ConfigurePage"), creator<Pages::ConfigurePage>() },
         { QStringLiteral("DiagnosticsPage"), creator<Pages::DiagnosticsPage>() },
         { QStringLiteral("SettingsPage"), creator<Pages::SettingsPage>() },
+        { QStringLiteral("ConnectPage"), creator<ConnectPage>() },
     };
     return table;
 }

@@ -109,7 +109,7 @@ TEST_F(ShellTest, ClickingAnEntryOpensItsPageBesideTheMenu)
         { "Evaluate", "DiagnosticsPage", "Download Data" },
         { "Configure", "ConfigurePage", "Current Config" },
         { "Settings", "SettingsPage", "Request Support" },
-        { "Connect", "ConnectPage", "The Connect page is not built yet." },
+        { "Connect", "ConnectPage", "Search For Devices" },
     };
     for (const auto &choice : choices) {
         SCOPED_TRACE(choice.entry);

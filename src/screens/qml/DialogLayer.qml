@@ -82,7 +82,7 @@ Item {
         font.pixelSize: host.theme.FontSize + 2
     }
 
-    component DialogButton: ThemedButton {
+    component DialogButton: OutlinedButton {
         cornerRadius: 6
         leftPadding: 16
         rightPadding: 16

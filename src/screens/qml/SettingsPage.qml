@@ -61,7 +61,7 @@ Item {
             text: "Download applications logs: "
         }
 
-        ThemedButton {
+        OutlinedButton {
             objectName: "saveAppLogsButton"
             x: grid.controlX
             y: grid.rowCentre(2, height)
@@ -108,7 +108,7 @@ Item {
             onToggled: root.logic.OnConfigurationLevelChanged(checked)
         }
 
-        ThemedButton {
+        OutlinedButton {
             objectName: "requestSupportButton"
             x: 0
             y: 5 * root.rowHeight + 10

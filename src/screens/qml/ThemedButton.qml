@@ -2,40 +2,36 @@ import QtQuick
 import QtQuick.Controls
 import Wexa
 
-// A button of the theme's font: black text on white inside a border of the given colour.
+// A button in the look the pages give theirs: a rounded, bordered background and the theme's font.
 Button {
     id: control
 
+    property color backgroundColor: GlobalValues.CurrentTheme.LightColor
+    property color textColor: GlobalValues.CurrentTheme.TextColor
     property color borderColor: GlobalValues.CurrentTheme.TextColor
-    property int cornerRadius: 15
-    property color textColor: "black"
+    property int borderWidth: 0
+    property int cornerRadius: 0
 
     font.pixelSize: GlobalValues.CurrentTheme.FontSize
     font.bold: GlobalValues.CurrentTheme.Bold
     font.italic: GlobalValues.CurrentTheme.Italic
-    topPadding: 10
-    bottomPadding: 10
-    leftPadding: 4
-    rightPadding: 4
 
     contentItem: Text {
         text: control.text
         font: control.font
         color: control.textColor
-        opacity: control.enabled ? 1 : 0.4
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         // A text wider than the button is drawn smaller rather than cut.
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 10
+        opacity: control.enabled ? 1 : 0.5
     }
-
     background: Rectangle {
-        implicitWidth: 80
-        implicitHeight: 40
         radius: control.cornerRadius
-        color: control.down ? "#E2E2E2" : "white"
+        color: control.backgroundColor
         border.color: control.borderColor
-        border.width: 2
+        border.width: control.borderWidth
+        opacity: control.down ? 0.7 : 1
     }
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "link/GlobalEvent.h"
+#include "screens/ConnectViewModel.h"
+#include "screens/InfoViewModel.h"
+#include "screens/PageObject.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <cstdint>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+// The page a service visit begins on: search for robots, connect to one or unpair it, then the robot's
+// card with its versions, memory use and battery level, and its actions (reload, erase, firmware
+// update, disconnect). It handles the link events only while it is on screen.
+class ConnectPage : public PageObject {
+    Q_OBJECT
+    // ConnectPage in QML is the page's view.
+    QML_NAMED_ELEMENT(ConnectPageLogic)
+    QML_UNCREATABLE("the shell creates the page objects")
+    Q_PROPERTY(ConnectViewModel *ViewModel READ ViewModel CONSTANT)
+    Q_PROPERTY(InfoViewModel *Info READ Info CONSTANT)
+    // "v0.93" for 93: the version last read from a robot, as it was when the page was built.
+    Q_PROPERTY(QString VersionText READ VersionText CONSTANT)
+
+public:
+    // Tries of the device-information read before the link is closed.
+    static constexpr int ReadTries = 3;
+    // The re-read after an erase starts no sooner than this after the erase began.
+    static constexpr int EraseSettleMilliseconds = 1000;
+
+    ConnectPage();
+
+    ConnectViewModel *ViewModel() { return &_ViewModel; }
+    InfoViewModel *Info() const { return _Info; }
+    QString VersionText() const { return _VersionText; }
+
+    // Named "WEXA" and something more, compared exactly.
+    static bool IsWexaRobot(const BluetoothDevice &device);
+    // "v" major "." minor of major × 100 + minor.
+    static QString VersionTextOf(int32_t version);
+
+    // The buttons.
+    Q_INVOKABLE void OnSearchClick() { Start(search()); }
+    Q_INVOKABLE void OnDisconnectClick() { Start(disconnect()); }
+    Q_INVOKABLE void OnUpdateClick() { Start(reload()); }
+    Q_INVOKABLE void OnUpdateFWClick() { Start(updateFirmware()); }
+    Q_INVOKABLE void DeleteLogData() { Start(eraseAndReread()); }
+
+    // The first exchanges with a connected robot.
+    QCoro::Task<void> CheckBootloader();
+    QCoro::Task<int32_t> FlushRxBuffer();
+    QCoro::Task<void> ReadDeviceConfig();
+
+private:
+    void ConnectedToDeviceEventHandler(const ConnectedToDeviceEventArgs &args);
+    void UpdateFWEventHandler(const UpdateFWEventArgs &args);
+    void DeviceListUpdatedEventHandler(const DeviceListUpdatedEventArgs &args);
+    void DeviceListSearchCompletedEventHandler(const DeviceListCompletedEventArgs &args);
+    void LinkLostEventHandler();
+
+    void refill(const BluetoothDeviceList &snapshot);
+    void reportSearchEnd(const BluetoothDeviceList &snapshot);
+
+    QCoro::Task<void> search();
+    QCoro::Task<void> ConnectToDevice(std::shared_ptr<BluetoothDevice> device);
+    QCoro::Task<void> RemoveDevice(std::shared_ptr<BluetoothDevice> device);
+    QCoro::Task<void> disconnect();
+    QCoro::Task<void> noWexaFound();
+
+    QCoro::Task<bool> readDeviceConfigOnce();
+    QCoro::Task<void> reload();
+    QCoro::Task<void> updateFirmware();
+    QCoro::Task<void> EnableBootloader();
+    QCoro::Task<void> eraseAndReread();
+    QCoro::Task<void> DeleteLogs();
+
+    ConnectViewModel _ViewModel;
+    InfoViewModel *const _Info;
+    const QString _VersionText;
+};

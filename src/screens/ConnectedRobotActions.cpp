@@ -1,0 +1,169 @@
+// The connect page's exchanges with a connected robot: firmware-update mode, the device information
+// and operating configuration, reload, erase and firmware update.
+
+#include "core/ErrorText.h"
+#include "core/IDialogs.h"
+#include "core/Logging.h"
+#include "core/ServiceRegistry.h"
+#include "core/Toast.h"
+#include "link/BluetoothCommunication.h"
+#include "link/DataOverhead.h"
+#include "link/DeviceCommands.h"
+#include "link/IBluetooth.h"
+#include "link/ReceiveDrain.h"
+#include "screens/ConfigViewModel.h"
+#include "screens/ConnectPage.h"
+#include "screens/RobotAction.h"
+#include "screens/SettingsViewModel.h"
+#include "screens/SharedObjects.h"
+#include "storage/IFileHandling.h"
+
+#include <chrono>
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+std::unique_ptr<IDialogs::BusyDialog> busy(const QString &title)
+{
+    return ServiceRegistry::Get<IDialogs>().ShowBusy(title);
+}
+
+void logFlushFailure(const std::exception &error)
+{
+    const QString message = QString::fromUtf8(error.what());
+    const QString trace = ErrorText::MessageAndTrace(error).mid(message.size() + 1);
+    Logging::WriteToLogs(QStringLiteral("Flushing exception : ") + message + QLatin1Char(' ') + trace);
+}
+
+} // namespace
+
+QCoro::Task<void> ConnectPage::CheckBootloader()
+{
+    const ReceiveDrain::Result drained = co_await Step(ReceiveDrain::Drain(&logFlushFailure));
+    if (drained.Bytes > 0)
+        Logging::WriteToLogs(QStringLiteral("CheckBootloader flushed %1 bytes.").arg(drained.Bytes));
+    // The YMODEM receiver of the update mode calls for a transfer with 'C' until one starts.
+    const bool inUpdateMode = drained.LastChunk.startsWith('C');
+    if (inUpdateMode)
+        Logging::WriteToLogs(QStringLiteral("Unit is in firmware update mode"));
+    GlobalValues::firmwareUpdate = inUpdateMode;
+    GlobalEvent::FireUpdateFWHandler(this, UpdateFWEventArgs { inUpdateMode });
+    _ViewModel.setfirmwareUpdate(GlobalValues::firmwareUpdate);
+}
+
+void ConnectPage::UpdateFWEventHandler(const UpdateFWEventArgs &args)
+{
+    _ViewModel.setfirmwareUpdate(args.Status);
+    GlobalValues::firmwareUpdate = args.Status;
+}
+
+QCoro::Task<int32_t> ConnectPage::FlushRxBuffer()
+{
+    const ReceiveDrain::Result drained = co_await Step(ReceiveDrain::Drain());
+    Logging::WriteToLogs(QStringLiteral("Flushed %1 bytes").arg(drained.Bytes));
+    co_return drained.Bytes;
+}
+
+QCoro::Task<void> ConnectPage::ReadDeviceConfig()
+{
+    const auto reading = busy(QStringLiteral("Reading from WEXA..."));
+    for (int attempt = 1; attempt <= ReadTries; ++attempt) {
+        try {
+            if (co_await readDeviceConfigOnce())
+                co_return;
+        } catch (const PageGone &) {
+            throw;
+        } catch (const std::exception &error) {
+            Logging::WriteToLogs(
+                QStringLiteral("Failed to retrieve device configuration, exception occured.\n")
+                + ErrorText::Full(error));
+        }
+    }
+    ServiceRegistry::Get<IBluetooth>().ClosePort();
+    _ViewModel.setIsConnected(false);
+    Toast::ShowToast(
+        QStringLiteral("failure"), QStringLiteral("The Robot is not responding. Please reconnect."));
+    Logging::WriteToLogs(
+        QStringLiteral("Failed to retrieve configuration. Robot is not responding, closing connection."));
+}
+
+QCoro::Task<bool> ConnectPage::readDeviceConfigOnce()
+{
+    Logging::WriteToLogs(QStringLiteral("Requesting device configuration from robot."));
+    co_await Step(FlushRxBuffer());
+    const std::unique_ptr<InfoViewModel> read = co_await Step(InfoViewModel::GetInfoViewModel());
+    if (!read)
+        co_return false;
+    _Info->setDeviceInfo(read->DeviceInfo());
+    _Info->setSensor(read->Sensor());
+    _Info->UpdateBatteryPercentage();
+    const auto &device = _Info->DeviceInfo();
+    if (!device)
+        co_return false;
+    Logging::WriteToLogs(QStringLiteral("Device Info received: ") + device->ToString()
+        + QStringLiteral("\t\t\t\t Battery level: ") + _Info->BatteryPercentage());
+
+    SettingsViewModel &settings = *GlobalValues::Settings;
+    if (settings.LoggingFrequency != device->LoggingFreq) {
+        settings.LoggingFrequency = device->LoggingFreq;
+        settings.SaveSettings();
+    }
+    // Picks the log layout of later downloads; saved with the next save.
+    settings.setLast_Connnected_Robot_Version(device->SWVersion_int);
+
+    if (auto config = co_await Step(ConfigViewModel::GetConfigViewModel()))
+        GlobalValues::KeepConfig(std::move(config));
+    Logging::WriteToLogs(QStringLiteral("Received operating configuration from robot."));
+    co_return true;
+}
+
+QCoro::Task<void> ConnectPage::reload()
+{
+    const auto action = RobotAction::TryBegin();
+    if (!action)
+        co_return;
+    co_await Step(ReadDeviceConfig());
+}
+
+QCoro::Task<void> ConnectPage::updateFirmware()
+{
+    const auto action = RobotAction::TryBegin();
+    if (!action)
+        co_return;
+    co_await Step(EnableBootloader());
+    // The upload reports its own outcome.
+    co_await Step(ServiceRegistry::Get<IFileHandling>().OpenAndSendYmodemFile());
+    GlobalValues::firmwareUpdate = false;
+    GlobalEvent::FireUpdateFWHandler(this, UpdateFWEventArgs { false });
+}
+
+QCoro::Task<void> ConnectPage::EnableBootloader()
+{
+    // No answer comes; whether the write went out shows in the upload that follows.
+    co_await Step(BluetoothCommunication::WriteCommand(
+        DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::Bootloader)));
+}
+
+QCoro::Task<void> ConnectPage::eraseAndReread()
+{
+    const auto action = RobotAction::TryBegin();
+    if (!action)
+        co_return;
+    const auto started = std::chrono::steady_clock::now();
+    co_await Step(DeleteLogs());
+    // The robot needs the time to erase before it reports its memory use again.
+    const auto settled = started + std::chrono::milliseconds(EraseSettleMilliseconds);
+    if (const auto now = std::chrono::steady_clock::now(); now < settled)
+        co_await Step(QCoro::sleepFor(settled - now));
+    co_await Step(ReadDeviceConfig());
+}
+
+QCoro::Task<void> ConnectPage::DeleteLogs()
+{
+    const QByteArray packet = DataOverhead::WrapDataOverHead(
+        true, MessageType::Device_Config, DeviceCommands::EraseFromConnectPage);
+    Logging::WriteToLogs(QStringLiteral("Deleting log data on device."));
+    const auto deleting = busy(QStringLiteral("Deleting Sensor Data..."));
+    // Whether or what it answers is not looked at: the re-read shows the memory use.
+    co_await Step(BluetoothCommunication::SendPacketAndWaitForReply(packet));
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Layouts
+
+// A cell of the information grid: white on the grid's grey, so the gaps between rows show as lines.
+ThemedLabel {
+    Layout.fillWidth: true
+    Layout.fillHeight: true
+    topPadding: 5
+    bottomPadding: 5
+    verticalAlignment: Text.AlignVCenter
+    background: Rectangle { color: "white" }
+}

@@ -1,0 +1,204 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Wexa
+
+// The connected robot: its name with the "Connected" badge, then either the information grid with
+// "Clear" and "Reload", or in firmware-update mode the notice, the version last read and
+// "Update Firmware". A white frame in a thin grey one.
+Rectangle {
+    id: card
+
+    // The page's logic; null once the shell has released it.
+    required property QtObject logic
+    required property bool updateMode
+    readonly property QtObject info: logic ? logic.Info : null
+
+    objectName: "robotCard"
+    implicitHeight: inner.implicitHeight + 2
+    radius: 5
+    color: GlobalValues.CurrentTheme.GreyColor
+
+    Rectangle {
+        id: inner
+        anchors.fill: parent
+        anchors.margins: 1
+        implicitHeight: content.implicitHeight
+        radius: 5
+        color: "white"
+
+        ColumnLayout {
+            id: content
+            anchors.fill: parent
+            spacing: 0
+
+            Rectangle {
+                objectName: "robotHeader"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                color: GlobalValues.CurrentTheme.LightColor
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 50
+                    spacing: 0
+
+                    ThemedLabel {
+                        objectName: "robotName"
+                        Layout.alignment: Qt.AlignVCenter
+                        text: GlobalValues.Notifier.ConnectedDeviceName
+                    }
+
+                    Item { Layout.fillWidth: true }
+
+                    Rectangle {
+                        objectName: "connectedBadge"
+                        Layout.preferredWidth: 150
+                        Layout.preferredHeight: 50
+                        color: GlobalValues.CurrentTheme.NavColor
+
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 20
+                            spacing: 6
+
+                            Image {
+                                Layout.preferredHeight: 30
+                                Layout.preferredWidth: 30
+                                Layout.alignment: Qt.AlignVCenter
+                                fillMode: Image.PreserveAspectFit
+                                source: "qrc:/Wexa/assets/ConnectedIcon.png"
+                                sourceSize: Qt.size(100, 100)
+                            }
+                            ThemedLabel {
+                                Layout.alignment: Qt.AlignVCenter
+                                text: "Connected"
+                                color: "white"
+                            }
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "robotBody"
+                Layout.fillWidth: true
+                Layout.leftMargin: 50
+                Layout.topMargin: 10
+                Layout.rightMargin: 50
+                Layout.bottomMargin: 30
+                spacing: 0
+
+                Rectangle {
+                    objectName: "informationGrid"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
+                    implicitHeight: grid.implicitHeight
+                    visible: !card.updateMode
+                    color: GlobalValues.CurrentTheme.GreyColor
+
+                    GridLayout {
+                        id: grid
+                        anchors.fill: parent
+                        columns: 3
+                        rowSpacing: 1
+                        columnSpacing: 0
+
+                        // Two columns of equal width beside the one of the "Clear" button.
+                        readonly property real captionWidth: (width - 100) / 2
+
+                        InfoGridCell { text: "Hardware Version" + ":"; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "hardwareVersion"; text: card.info ? card.info.HWVersion : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { Layout.preferredWidth: 100 }
+
+                        InfoGridCell { text: "Firmware Version" + ":"; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "firmwareVersion"; text: card.info ? card.info.SWVersion : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { Layout.preferredWidth: 100 }
+
+                        InfoGridCell { text: "Memory Status" + ":"; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "memoryStatus"; text: card.info ? card.info.Memory : ""; Layout.preferredWidth: grid.captionWidth }
+                        Rectangle {
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 100
+                            implicitWidth: 100
+                            implicitHeight: clear.implicitHeight + 10
+                            color: "white"
+
+                            ThemedButton {
+                                id: clear
+                                objectName: "clearButton"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 100
+                                implicitWidth: 100
+                                topPadding: 5
+                                bottomPadding: 5
+                                text: "Clear"
+                                backgroundColor: "white"
+                                borderWidth: 1
+                                onClicked: card.logic.DeleteLogData()
+                            }
+                        }
+
+                        InfoGridCell { text: "Battery Status" + ":"; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "batteryStatus"; text: card.info ? card.info.BatteryPercentage : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { Layout.preferredWidth: 100 }
+                    }
+                }
+
+                ThemedButton {
+                    objectName: "reloadButton"
+                    Layout.alignment: Qt.AlignLeft
+                    Layout.topMargin: 20
+                    Layout.preferredHeight: 40
+                    leftPadding: 20
+                    rightPadding: 20
+                    visible: !card.updateMode
+                    text: "Reload"
+                    cornerRadius: 5
+                    backgroundColor: GlobalValues.CurrentTheme.SuccessColor
+                    borderWidth: 2
+                    onClicked: card.logic.OnUpdateClick()
+                }
+
+                ThemedLabel {
+                    objectName: "updateNotice"
+                    Layout.fillWidth: true
+                    leftPadding: 20
+                    topPadding: 20
+                    rightPadding: 20
+                    wrapMode: Text.WordWrap
+                    visible: card.updateMode
+                    text: "The Robot is in update firmware mode. Please click the button below to update its firmware. Restart the Robot and reconnect if you want to go back to normal operation."
+                }
+
+                ThemedLabel {
+                    objectName: "robotVersion"
+                    Layout.fillWidth: true
+                    leftPadding: 20
+                    topPadding: 20
+                    rightPadding: 20
+                    bottomPadding: 50
+                    font.bold: true
+                    visible: card.updateMode
+                    text: "Current Robot Version: " + (card.logic ? card.logic.VersionText : "")
+                }
+
+                ThemedButton {
+                    objectName: "updateFirmwareButton"
+                    Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                    leftPadding: 20
+                    topPadding: 5
+                    rightPadding: 20
+                    bottomPadding: 5
+                    visible: card.updateMode
+                    text: "Update Firmware"
+                    cornerRadius: 5
+                    backgroundColor: GlobalValues.CurrentTheme.SuccessColor
+                    borderWidth: 1
+                    onClicked: card.logic.OnUpdateFWClick()
+                }
+            }
+        }
+    }
+}

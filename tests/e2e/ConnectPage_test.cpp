@@ -1,0 +1,214 @@
+#include "ConnectPageWorld.h"
+#include "screens/ConfigViewModel.h"
+#include "screens/InfoViewModel.h"
+#include "screens/SharedObjects.h"
+#include "support/ScaledTime.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace ScreensTest;
+
+class ConnectPageTest : public ConnectPageWorld {
+protected:
+    Payloads::Read::DeviceConfig robotDevice()
+    {
+        return robot->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.DeviceConfig(); });
+    }
+    QString memoryOnRobot()
+    {
+        return QStringLiteral("%1 KB / 32 MB").arg(4 * robotDevice().MemorySensor - 4);
+    }
+};
+
+TEST_F(ConnectPageTest, SearchListsOnlyWexaRobotsAndOnlyPairedOnesOfferUnpairing)
+{
+    start();
+    render("connect-search");
+    bluetooth->found = { Robot("WEXA-12", true), Robot("WEXA", true), Robot("wexa-12", false),
+        Robot("MyWEXA", false), Robot("WEXA-7", false) };
+    click("searchButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logic()->ViewModel()->IsSearching(); }));
+    ASSERT_EQ(logic()->ViewModel()->BtDevices()->rowCount(), 2);
+    QTest::qWait(50);
+    EXPECT_TRUE(Find<QQuickItem>(item("deviceListCell_WEXA-12"), "unpairButton")->isVisible());
+    EXPECT_FALSE(Find<QQuickItem>(item("deviceListCell_WEXA-7"), "unpairButton")->isVisible());
+    EXPECT_TRUE(LogLines().contains("Device found the following WEXA robots:\t\tWEXA-12"));
+    EXPECT_TRUE(robot->dialogs->alerts().isEmpty());
+    render("connect-list");
+
+    Click(Find<QQuickItem>(item("deviceListCell_WEXA-12"), "unpairButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bluetooth->calls.contains("RemoveDevice WEXA-12"); }));
+    EXPECT_TRUE(robot->dialogs->shown.contains("busy: Unpairing..."));
+}
+
+TEST_F(ConnectPageTest, ASearchFindingNoWexaEndsWithTheAlertAndAnEmptyList)
+{
+    start();
+    bluetooth->found = { Robot("WEXA", false), Robot("MyWEXA", false) };
+    click("searchButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !robot->dialogs->alerts().isEmpty(); }));
+    EXPECT_EQ(robot->dialogs->alerts(),
+        QStringList(
+            { "No WEXA found: WEXA was not found. Please make sure robot is powered on and in range of "
+              "computer." }));
+    EXPECT_TRUE(LogLines().contains("Device found no WEXA devices on this enumeration."));
+    EXPECT_EQ(logic()->ViewModel()->BtDevices()->rowCount(), 0);
+    EXPECT_TRUE(item("searchButton")->isEnabled());
+}
+
+TEST_F(ConnectPageTest, ConnectReadsTheRobotReloadClearAndDisconnect)
+{
+    start();
+    connectTo("WEXA-12");
+    ASSERT_TRUE(shows("robotCard"));
+    EXPECT_FALSE(shows("searchButton"));
+    EXPECT_EQ(robot->dialogs->shown.filter("busy: ").mid(0, 2),
+        QStringList({ "busy: Connecting...", "busy: Reading from WEXA..." }));
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+    EXPECT_EQ(text("robotName"), "WEXA-12");
+    EXPECT_EQ(
+        text("hardwareVersion"), Payloads::Read::DeviceConfig::VersionText(robotDevice().HWVersion_int));
+    EXPECT_EQ(text("firmwareVersion"), "v0.93");
+    EXPECT_EQ(text("memoryStatus"), memoryOnRobot());
+    EXPECT_EQ(text("batteryStatus"), "64%") << "15200 between 12000 and 17000";
+    EXPECT_EQ(SettingsViewModel::Instance().Last_Connnected_Robot_Version(), 93);
+    ASSERT_NE(GlobalValues::Config, nullptr);
+    const QStringList log = LogLines();
+    const QStringList expectedOrder { "Connected to WEXA-12", "Requesting device configuration from robot.",
+        "Flushed 0 bytes", "Received operating configuration from robot." };
+    qsizetype at = 0;
+    for (const QString &line : expectedOrder) {
+        at = log.indexOf(line, at);
+        EXPECT_GE(at, 0) << line.toStdString();
+    }
+    EXPECT_EQ(log.filter("Device Info received: ").size(), 1);
+    EXPECT_TRUE(log.join('\n').contains(" Battery level: 64%"));
+    render("connect-card");
+
+    const int readsBefore = requestsOf(MessageType::Device_Config);
+    click("reloadButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsOf(MessageType::Device_Config) == readsBefore + 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }));
+
+    const QString memoryBefore = text("memoryStatus");
+    click("clearButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 15000));
+    EXPECT_TRUE(robot->dialogs->shown.contains("busy: Deleting Sensor Data..."));
+    EXPECT_NE(text("memoryStatus"), memoryBefore);
+    EXPECT_EQ(text("memoryStatus"), memoryOnRobot()) << "the memory use after the erase";
+
+    click("disconnectButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("searchButton"); }));
+    EXPECT_FALSE(shows("robotPanel"));
+    EXPECT_FALSE(GlobalValues::IsConnected);
+    EXPECT_TRUE(LogLines().contains("Disconnecting from device."));
+}
+
+TEST_F(ConnectPageTest, AClickDuringTheFirmwareCheckPutsNothingOnTheLine)
+{
+    start();
+    bluetooth->found = { Robot("WEXA-12", false) };
+    click("searchButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->BtDevices()->rowCount() == 1; }));
+    logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
+    // The drain of the firmware check is running: the card shows, its buttons are live.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->IsConnected(); }));
+    logic()->OnUpdateClick();
+    logic()->DeleteLogData();
+    logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    QTest::qWait(1200);
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), 1);
+    EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 1);
+    EXPECT_EQ(bluetooth->calls.filter("ConnectToDevice").size(), 1);
+}
+
+TEST_F(ConnectPageTest, SelectingConnectTwiceThenConnectingRunsOneFlow)
+{
+    start();
+    app->MainPage().Show("ConnectPage");
+    app->MainPage().Show("ConnectPage");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    GlobalEvent::FireConnectToDeviceHandler(nullptr, { Robot("WEXA-12", true) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    EXPECT_EQ(robot->dialogs->shown.filter("busy: Connecting...").size(), 1);
+    EXPECT_EQ(bluetooth->calls.filter("ConnectToDevice").size(), 1);
+    EXPECT_EQ(bluetooth->calls.filter("StopDeviceWatcher").size(), 1);
+}
+
+TEST_F(ConnectPageTest, AFailedConnectionLeavesTheListWithTheWatcherStopped)
+{
+    start();
+    bluetooth->connects = false;
+    GlobalEvent::FireConnectToDeviceHandler(nullptr, { Robot("WEXA-12", true) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }));
+    EXPECT_TRUE(shows("searchButton"));
+    EXPECT_FALSE(logic()->ViewModel()->IsSearching());
+    EXPECT_TRUE(bluetooth->calls.contains("StopDeviceWatcher"));
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+}
+
+TEST_F(ConnectPageTest, ASilentRobotIsTriedThreeTimesThenDisconnected)
+{
+    const ScaledTime quick(0.1);
+    RobotOptions options;
+    options.Faults.Silent = true;
+    start(options);
+    connectTo("WEXA-12");
+    EXPECT_EQ(LogLines().filter("Requesting device configuration from robot.").size(), 3);
+    EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 0);
+    EXPECT_TRUE(LogLines().contains(
+        "Failed to retrieve configuration. Robot is not responding, closing connection."));
+    EXPECT_EQ(
+        robot->dialogs->toasts(), QStringList({ "#DC3545: The Robot is not responding. Please reconnect." }));
+    EXPECT_TRUE(bluetooth->calls.contains("ClosePort"));
+    EXPECT_FALSE(GlobalValues::IsConnected);
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(shows("searchButton"));
+    EXPECT_FALSE(shows("robotPanel"));
+}
+
+TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUpload)
+{
+    RobotOptions options;
+    // It calls for a transfer more often than a drain's read waits: the drain ends at its bound.
+    options.ReadyIntervalMilliseconds = 900;
+    start(options);
+    robot->link->OpenSerialPort(robot->robot.PortPath());
+    ASSERT_TRUE(robot->EnterFirmwareUpdateMode());
+    robot->link->ClosePort();
+    SettingsViewModel::Instance().setLast_Connnected_Robot_Version(105);
+    app->MainPage().Show("ConnectPage");
+    QTest::qWait(300);
+    connectTo("WEXA-12");
+    EXPECT_TRUE(LogLines().contains("Unit is in firmware update mode"));
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), 0) << "no device read in update mode";
+    ASSERT_TRUE(shows("updateNotice"));
+    EXPECT_FALSE(shows("informationGrid"));
+    EXPECT_EQ(text("robotVersion"), "Current Robot Version: v1.5");
+    render("connect-update-mode");
+
+    QTemporaryDir folder;
+    const QString firmware = folder.filePath("wexa-0.94.bin");
+    QFile file(firmware);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, '\x5A'));
+    file.close();
+    files->desktop->openAnswers.enqueue(firmware);
+    click("updateFirmwareButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 60000));
+    EXPECT_TRUE(robot->robot.WithFirmware([](RobotFirmware &robotFirmware) {
+        return robotFirmware.Receiver() && robotFirmware.Receiver()->Finished()
+            && robotFirmware.Receiver()->FileName() == "wexa-0.94.bin";
+    }));
+    EXPECT_TRUE(robot->dialogs->toasts().contains("#53A653: Firmware upload successful!"));
+    EXPECT_FALSE(GlobalValues::firmwareUpdate);
+    QTest::qWait(50);
+    EXPECT_TRUE(shows("informationGrid"));
+    EXPECT_FALSE(shows("updateNotice"));
+}
+
+} // namespace
