@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Wexa
 
 // The connect page: search for robots and pick one from the list, or, once one is connected, its
@@ -17,15 +15,19 @@ Item {
 
     objectName: "ConnectPage"
 
-    ColumnLayout {
+    // Anchors rather than layouts, and no Qt Quick Controls on the list face: it is the application's
+    // first frame. The card loads when a robot is connected.
+    Item {
+        id: content
         anchors.fill: parent
         anchors.margins: 50
-        spacing: 6
 
         ThemedButton {
+            id: searchButton
             objectName: "searchButton"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredHeight: 50
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            height: 50
             leftPadding: 50
             rightPadding: 50
             visible: !page.isConnected
@@ -37,46 +39,63 @@ Item {
             onClicked: page.logic.OnSearchClick()
         }
 
-        BusyIndicator {
+        Spinner {
+            id: searchProgress
             objectName: "searchProgress"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredHeight: 50
-            Layout.preferredWidth: 200
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: searchButton.bottom
+            anchors.topMargin: 6
+            width: 200
+            height: 50
             visible: page.isSearching
-            running: true
-            palette.text: "#0000FF"
         }
 
         NoHoverListView {
             objectName: "DeviceList"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: searchProgress.bottom
+            anchors.topMargin: 6
+            anchors.bottom: parent.bottom
             visible: !page.isConnected
             model: page.viewModel ? page.viewModel.BtDevices : null
             delegate: DeviceListCell { cells: page.viewModel.BtDevices }
         }
 
-        RowLayout {
+        Item {
             objectName: "robotPanel"
-            Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
-            Layout.preferredWidth: 850
-            Layout.margins: 10
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.topMargin: 10
+            width: 850 - 20
+            height: Math.max(card.height, disconnectButton.height)
             visible: page.isConnected
-            spacing: 6
 
-            RobotCard {
-                Layout.preferredWidth: 775
-                Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
-                logic: page.logic
-                updateMode: page.viewModel ? page.viewModel.firmwareUpdate : false
+            Loader {
+                id: card
+                anchors.left: parent.left
+                width: 775
+                active: page.isConnected
+                Component.onCompleted: setSource(Qt.resolvedUrl("RobotCard.qml"), {
+                    logic: page.logic,
+                    updateMode: page.viewModel ? page.viewModel.firmwareUpdate : false
+                })
+            }
+
+            Binding {
+                target: card.item
+                property: "updateMode"
+                value: page.viewModel ? page.viewModel.firmwareUpdate : false
+                when: card.item !== null
             }
 
             ThemedButton {
+                id: disconnectButton
                 objectName: "disconnectButton"
-                Layout.preferredWidth: 50
-                Layout.preferredHeight: 50
-                Layout.alignment: Qt.AlignRight | Qt.AlignTop
+                anchors.right: parent.right
+                anchors.top: parent.top
+                width: 50
+                height: 50
                 text: "x"
                 font.pixelSize: 20
                 font.bold: true
@@ -85,11 +104,6 @@ Item {
                 backgroundColor: GlobalValues.CurrentTheme.FailColor
                 onClicked: page.logic.OnDisconnectClick()
             }
-        }
-
-        Item {
-            Layout.fillHeight: true
-            visible: page.isConnected
         }
     }
 }

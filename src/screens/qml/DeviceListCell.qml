@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Wexa
 
 // One found robot: a frame in a thin grey frame holding the unpair button (paired robots only), the
@@ -31,44 +30,50 @@ Item {
             radius: 5
             color: "white"
 
-            RowLayout {
-                anchors.fill: parent
+            Image {
+                objectName: "unpairButton"
+                anchors.left: parent.left
                 anchors.leftMargin: 50
-                spacing: 6
+                anchors.verticalCenter: parent.verticalCenter
+                width: 25
+                height: 25
+                source: "qrc:/Wexa/assets/x-mark.png"
+                sourceSize: Qt.size(50, 50)
+                visible: cell.isPaired
+                enabled: cell.isPaired
 
-                Image {
-                    objectName: "unpairButton"
-                    Layout.preferredWidth: 25
-                    Layout.preferredHeight: 25
-                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-                    source: "qrc:/Wexa/assets/x-mark.png"
-                    sourceSize: Qt.size(50, 50)
-                    visible: cell.isPaired
-                    enabled: cell.isPaired
-
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: cell.cells.RemoveButtonClicked(cell.index)
-                    }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: cell.cells.RemoveButtonClicked(cell.index)
                 }
+            }
 
-                ThemedLabel {
-                    objectName: "deviceName"
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
-                    text: cell.name
-                }
+            Text {
+                objectName: "deviceName"
+                anchors.left: parent.left
+                // After the unpair button and the row's spacing when it shows.
+                anchors.leftMargin: 50 + (cell.isPaired ? 25 + 6 : 0) + 20
+                anchors.right: connectButton.left
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                text: cell.name
+                elide: Text.ElideRight
+                color: GlobalValues.CurrentTheme.TextColor
+                font.pixelSize: GlobalValues.CurrentTheme.FontSize
+                font.bold: GlobalValues.CurrentTheme.Bold
+                font.italic: GlobalValues.CurrentTheme.Italic
+            }
 
-                ThemedButton {
-                    objectName: "connectButton"
-                    Layout.preferredWidth: 150
-                    Layout.preferredHeight: 50
-                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-                    text: "Connect"
-                    backgroundColor: GlobalValues.CurrentTheme.SuccessColor
-                    onClicked: cell.cells.ConnectButtonClicked(cell.index, cell.name)
-                }
+            ThemedButton {
+                id: connectButton
+                objectName: "connectButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 150
+                height: 50
+                text: "Connect"
+                backgroundColor: GlobalValues.CurrentTheme.SuccessColor
+                onClicked: cell.cells.ConnectButtonClicked(cell.index, cell.name)
             }
         }
     }

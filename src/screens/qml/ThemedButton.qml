@@ -1,37 +1,61 @@
 import QtQuick
-import QtQuick.Controls
 import Wexa
 
 // A button in the look the pages give theirs: a rounded, bordered background and the theme's font.
-Button {
+// Plain Qt Quick rather than a Controls button: the connect page, which the application opens on,
+// then draws its first frame without loading Qt Quick Controls.
+Rectangle {
     id: control
 
+    property alias text: label.text
+    property alias font: label.font
     property color backgroundColor: GlobalValues.CurrentTheme.LightColor
     property color textColor: GlobalValues.CurrentTheme.TextColor
     property color borderColor: GlobalValues.CurrentTheme.TextColor
     property int borderWidth: 0
     property int cornerRadius: 0
+    property real leftPadding: 8
+    property real rightPadding: 8
+    property real topPadding: 6
+    property real bottomPadding: 6
+    readonly property bool down: tap.pressed
 
-    font.pixelSize: GlobalValues.CurrentTheme.FontSize
-    font.bold: GlobalValues.CurrentTheme.Bold
-    font.italic: GlobalValues.CurrentTheme.Italic
+    signal clicked()
 
-    contentItem: Text {
-        text: control.text
-        font: control.font
+    implicitWidth: label.implicitWidth + leftPadding + rightPadding
+    implicitHeight: label.implicitHeight + topPadding + bottomPadding
+    radius: cornerRadius
+    color: backgroundColor
+    border.color: borderColor
+    border.width: borderWidth
+    opacity: down ? 0.7 : 1
+    activeFocusOnTab: true
+    Keys.onSpacePressed: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    Text {
+        id: label
+        anchors.fill: parent
+        anchors.leftMargin: control.leftPadding
+        anchors.rightMargin: control.rightPadding
+        anchors.topMargin: control.topPadding
+        anchors.bottomMargin: control.bottomPadding
         color: control.textColor
+        opacity: control.enabled ? 1 : 0.5
+        font.pixelSize: GlobalValues.CurrentTheme.FontSize
+        font.bold: GlobalValues.CurrentTheme.Bold
+        font.italic: GlobalValues.CurrentTheme.Italic
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         // A text wider than the button is drawn smaller rather than cut.
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 10
-        opacity: control.enabled ? 1 : 0.5
     }
-    background: Rectangle {
-        radius: control.cornerRadius
-        color: control.backgroundColor
-        border.color: control.borderColor
-        border.width: control.borderWidth
-        opacity: control.down ? 0.7 : 1
+
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        onClicked: control.clicked()
     }
 }
