@@ -224,6 +224,8 @@ void RobotFirmware::enterFirmwareUpdateMode(Clock::time_point now)
         receiver->RefuseBlock(options.Faults.RefuseBlock, options.Faults.RefuseBlockTimes);
     if (options.Faults.SilentFromBlock >= 0)
         receiver->FallSilentAt(options.Faults.SilentFromBlock);
+    if (options.Faults.SilentAfterHeader)
+        receiver->FallSilentAfterHeader();
     send(receiver->Poll(), now);
     lastActivity = now;
 }
