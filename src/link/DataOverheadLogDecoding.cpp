@@ -1,9 +1,9 @@
+#include "core/Logging.h"
 #include "link/ByteFields.h"
 #include "link/CRCUtility.h"
 #include "link/DataOverhead.h"
 #include "link/GlobalValues.h"
 #include "link/HugePages.h"
-#include "core/Logging.h"
 
 #include <algorithm>
 #include <array>

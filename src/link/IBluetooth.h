@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/BluetoothDevice.h"
 #include "core/CancellationToken.h"
+#include "link/BluetoothDevice.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "link/ReadOperatingConfig.h"
 
-#include "link/ByteFields.h"
 #include "core/ErrorText.h"
 #include "core/Logging.h"
+#include "link/ByteFields.h"
 
 #include <typeinfo>
 

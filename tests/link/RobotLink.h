@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/IDialogs.h"
+#include "core/ServiceRegistry.h"
 #include "link/DataOverhead.h"
 #include "link/DeviceCommands.h"
 #include "link/GlobalValues.h"
 #include "link/IBluetooth.h"
-#include "core/IDialogs.h"
-#include "core/ServiceRegistry.h"
 #include "link/platform/BluetoothLinux.h"
 #include "robot-sim/SimulatedRobot.h"
 #include "support/Await.h"

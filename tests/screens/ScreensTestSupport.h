@@ -3,10 +3,10 @@
 // Shared by the screen tests: fakes of the platform services, a catcher of Qt warnings, and helpers
 // to find and click the elements of a real QML window.
 
-#include "link/IBluetooth.h"
-#include "core/ServiceRegistry.h"
-#include "screens/SettingsFile.h"
 #include "core/Logging.h"
+#include "core/ServiceRegistry.h"
+#include "link/IBluetooth.h"
+#include "screens/SettingsFile.h"
 
 #include <QFile>
 #include <QMutex>

@@ -1,5 +1,5 @@
-#include "storage/DatabaseFile.h"
 #include "storage/ConfigurationTable.h"
+#include "storage/DatabaseFile.h"
 #include "storage/StorageTestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
+#include "core/Logging.h"
 #include "storage/FileReplacement.h"
 #include "storage/StorageTestSupport.h"
-#include "core/Logging.h"
 #include "storage/platform/FileHandlingLinux.h"
 #include "storage/platform/FolderAccess.h"
 #include "support/FakeDesktop.h"

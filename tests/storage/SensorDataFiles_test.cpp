@@ -1,7 +1,7 @@
+#include "core/Logging.h"
 #include "link/GlobalValues.h"
 #include "storage/Csv.h"
 #include "storage/StorageTestSupport.h"
-#include "core/Logging.h"
 #include "storage/platform/FileHandlingLinux.h"
 #include "support/FakeDesktop.h"
 #include "support/LogCapture.h"
