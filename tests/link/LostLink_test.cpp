@@ -159,7 +159,7 @@ TEST_F(LostLink, WriteEndsWhenTheFarEndVanishes)
     // Nothing reads the far end: the terminal's buffer fills up and the write waits for room.
     ConnectTerminal();
     VanishAfter(100);
-    EXPECT_FALSE(Await(link->WriteAsync(QByteArray(4 * 1024 * 1024, 'x'))));
+    EXPECT_FALSE(Await(link->WriteAsync(QByteArray(qsizetype { 4 } * 1024 * 1024, 'x'))));
     ExpectEndedAtOnce();
     ExpectLostOnce();
 }
@@ -181,7 +181,7 @@ TEST_F(LostLink, DownloadKeepsWhatCameAndEndsWhenTheRobotVanishes)
     const QByteArray result
         = Await(BluetoothCommunication::ReadLogData(startDownload(), CancellationTokenSource()));
     ExpectEndedAtOnce();
-    ASSERT_GE(result.size(), 3 * 1 + 1);
+    ASSERT_GE(result.size(), 2) << "some bytes and the completeness byte";
     EXPECT_EQ(result.back(), '\0');
     EXPECT_TRUE(stream.startsWith(result.chopped(1)));
     EXPECT_LT(result.size(), stream.size() / 2);
@@ -201,7 +201,7 @@ protected:
         EXPECT_TRUE(socket->setSocketDescriptor(ends[0]));
         farEnd = ends[1];
         transport.Attach(socket);
-        transport.OnLinkLost([this](QString reason) { reasons << reason; });
+        transport.OnLinkLost([this](const QString &reason) { reasons << reason; });
     }
     ~LostSocket() override
     {
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LostSocketOperations,
         // Nothing reads the far end: the socket's buffers fill up and the write waits for room.
         SocketCase { "Write",
             [](SerialTransport &link) {
-                return !Await(link.WriteAsync(QByteArray(16 * 1024 * 1024, 'x')));
+                return !Await(link.WriteAsync(QByteArray(qsizetype { 16 } * 1024 * 1024, 'x')));
             } },
         SocketCase {
             "Chunk", [](SerialTransport &link) { return Await(link.DownloadLogData()).isEmpty(); } }),

@@ -202,7 +202,7 @@ TEST_P(YmodemRefusal, RefusedBlockIsWrittenAgainUpToTheLimit)
     EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.Finished(); }), c.result);
     if (c.result) {
         EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.ReceivedData(); }),
-            image + Zeros(3 * 1024 - image.size()));
+            image + Zeros(3 * qsizetype { 1024 } - image.size()));
     } else {
         EXPECT_EQ(frames.back(), refused) << "a refused block ends the upload at once";
     }

@@ -259,7 +259,7 @@ void RobotFirmware::Tick(Clock::time_point now)
 
 QByteArray RobotFirmware::readiness()
 {
-    const QByteArray ready = receiver->Poll();
+    QByteArray ready = receiver->Poll();
     const QByteArray &others = options.Faults.OtherBytesBeforeReady;
     if (ready.isEmpty() || otherBytesSent == others.size())
         return ready;
