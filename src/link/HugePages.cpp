@@ -11,12 +11,13 @@ namespace HugePages {
 void Advise([[maybe_unused]] void *begin, [[maybe_unused]] size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
-    constexpr uintptr_t hugePage = 2 * 1024 * 1024;
-    const auto first = (reinterpret_cast<uintptr_t>(begin) + hugePage - 1) & ~(hugePage - 1);
-    const auto last = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(hugePage - 1);
+    constexpr uintptr_t hugePage = uintptr_t { 2 } * 1024 * 1024;
+    const auto address = reinterpret_cast<uintptr_t>(begin);
+    const auto first = (address + hugePage - 1) & ~(hugePage - 1);
+    const auto last = (address + bytes) & ~(hugePage - 1);
     // Only advice: a refusal leaves ordinary pages.
     if (last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+        madvise(static_cast<char *>(begin) + (first - address), last - first, MADV_HUGEPAGE);
 #endif
 }
 

@@ -13,6 +13,6 @@ ConnectionNotifierViewModel::ConnectionNotifierViewModel()
 
 void ConnectionNotifierViewModel::setConnectedDeviceName(const QString &value)
 {
-    SetProperty(_ConnectedDeviceName, value, QStringLiteral("ConnectedDeviceName"));
-    SetProperty(_ConnectionString, _FillerString + value, QStringLiteral("ConnectionString"));
+    SetProperty(m_ConnectedDeviceName, value, QStringLiteral("ConnectedDeviceName"));
+    SetProperty(m_ConnectionString, m_FillerString + value, QStringLiteral("ConnectionString"));
 }

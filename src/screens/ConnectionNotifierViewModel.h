@@ -22,17 +22,17 @@ public:
     // Starts from the process-wide connection state and the current theme.
     ConnectionNotifierViewModel();
 
-    QString ConnectionString() const { return _ConnectionString; }
+    QString ConnectionString() const { return m_ConnectionString; }
     void setConnectionString(const QString &value)
     {
-        SetProperty(_ConnectionString, value, QStringLiteral("ConnectionString"));
+        SetProperty(m_ConnectionString, value, QStringLiteral("ConnectionString"));
     }
-    QString ConnectedDeviceName() const { return _ConnectedDeviceName; }
+    QString ConnectedDeviceName() const { return m_ConnectedDeviceName; }
     void setConnectedDeviceName(const QString &value);
-    QColor IndicatorColor() const { return _IndicatorColor; }
+    QColor IndicatorColor() const { return m_IndicatorColor; }
     void setIndicatorColor(const QColor &value)
     {
-        SetProperty(_IndicatorColor, value, QStringLiteral("IndicatorColor"));
+        SetProperty(m_IndicatorColor, value, QStringLiteral("IndicatorColor"));
     }
 
     void SetConnectedDeviceName(const QString &name) override { setConnectedDeviceName(name); }
@@ -44,9 +44,9 @@ signals:
     void IndicatorColorChanged();
 
 private:
-    static inline const QString _FillerString = QStringLiteral("Connected To: ");
+    static inline const QString m_FillerString = QStringLiteral("Connected To: ");
 
-    QString _ConnectionString;
-    QString _ConnectedDeviceName;
-    QColor _IndicatorColor;
+    QString m_ConnectionString;
+    QString m_ConnectedDeviceName;
+    QColor m_IndicatorColor;
 };

@@ -29,7 +29,7 @@ void MasterPage::ShowAdvancedMenu(bool show)
 
 void MasterPage::setItems(QList<QObject *> entries)
 {
-    const QList<QObject *> dropped = std::exchange(_ListView, std::move(entries));
+    const QList<QObject *> dropped = std::exchange(m_ListView, std::move(entries));
     emit ListViewChanged();
     // Later: the list view may still be handling the change.
     for (QObject *item : dropped)

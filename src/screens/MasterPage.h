@@ -18,7 +18,7 @@ public:
     explicit MasterPage(QObject *parent = nullptr);
 
     // The entries of the menu list, MasterPageItem objects in menu order.
-    QList<QObject *> ListView() const { return _ListView; }
+    QList<QObject *> ListView() const { return m_ListView; }
     // Rebuilds the menu with or without Configure.
     Q_INVOKABLE void ShowAdvancedMenu(bool show);
 
@@ -28,7 +28,7 @@ signals:
 private:
     void setItems(QList<QObject *> entries);
 
-    QList<QObject *> _ListView;
+    QList<QObject *> m_ListView;
 };
 
 } // namespace Pages

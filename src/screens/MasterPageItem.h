@@ -18,22 +18,22 @@ public:
     // TargetType is the name of the page to open, a QML type of the screens.
     MasterPageItem(QString icon, QString title, bool visible, QString targetType, QObject *parent)
         : QObject(parent)
-        , _Icon(std::move(icon))
-        , _Title(std::move(title))
-        , _Visible(visible)
-        , _TargetType(std::move(targetType))
+        , m_Icon(std::move(icon))
+        , m_Title(std::move(title))
+        , m_Visible(visible)
+        , m_TargetType(std::move(targetType))
     {
     }
 
-    QString Icon() const { return _Icon; }
-    QString Title() const { return _Title; }
+    QString Icon() const { return m_Icon; }
+    QString Title() const { return m_Title; }
     // Nothing reads it: an entry in the list always shows.
-    bool Visible() const { return _Visible; }
-    QString TargetType() const { return _TargetType; }
+    bool Visible() const { return m_Visible; }
+    QString TargetType() const { return m_TargetType; }
 
 private:
-    QString _Icon;
-    QString _Title;
-    bool _Visible;
-    QString _TargetType;
+    QString m_Icon;
+    QString m_Title;
+    bool m_Visible;
+    QString m_TargetType;
 };

@@ -29,12 +29,25 @@ const std::map<QString, Creator> &creators()
     return table;
 }
 
+std::map<QString, Creator> &added()
+{
+    static std::map<QString, Creator> table;
+    return table;
+}
+
 } // namespace
 
 std::unique_ptr<PageObject> Create(const QString &targetType)
 {
-    const auto found = creators().find(targetType);
-    return found == creators().end() ? nullptr : found->second();
+    for (const auto *table : { &creators(), &std::as_const(added()) })
+        if (const auto found = table->find(targetType); found != table->end())
+            return found->second();
+    return nullptr;
+}
+
+void Add(const QString &targetType, Creator create)
+{
+    added()[targetType] = std::move(create);
 }
 
 } // namespace PageFactory

@@ -32,7 +32,7 @@ void PageObject::Start(QCoro::Task<void> handler)
 {
     TaskExtensions::SafeFireAndForget(std::move(handler), [](std::exception_ptr failure) {
         try {
-            std::rethrow_exception(failure);
+            std::rethrow_exception(std::move(failure));
         } catch (const PageGone &) {
         } catch (const std::exception &error) {
             Logging::WriteToLogs(ErrorText::Full(error));

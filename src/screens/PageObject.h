@@ -39,9 +39,10 @@ public:
 
 protected:
     // The handler runs only while the page is shown, also when the page leaves during a raise that
-    // has already begun.
+    // has already begun. Args comes from the event alone, so a lambda serves as the handler.
     template <class Args>
-    void Subscribe(LinkEvent<Args> &event, std::function<void(QObject *, const Args &)> handler)
+    void Subscribe(
+        LinkEvent<Args> &event, std::type_identity_t<std::function<void(QObject *, const Args &)>> handler)
     {
         const typename LinkEvent<Args>::Subscription id
             = event.add([life = life, handler = std::move(handler)](QObject *sender, const Args &args) {

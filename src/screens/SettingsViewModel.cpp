@@ -128,6 +128,6 @@ QStringList SettingsViewModel::AvailableThemes() const
 
 void SettingsViewModel::setSelectedUnit(const QString &value)
 {
-    _DepthUnit = value;
-    SetProperty(_SelectedUnit, value, QStringLiteral("SelectedUnit"));
+    m_DepthUnit = value;
+    SetProperty(m_SelectedUnit, value, QStringLiteral("SelectedUnit"));
 }

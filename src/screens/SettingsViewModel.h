@@ -55,57 +55,57 @@ public:
     // Whether typed is the advanced-mode password; takes the same time for every wrong guess.
     Q_INVOKABLE bool CheckAdminPassword(const QString &typed) const;
 
-    QString AdminPassword() const { return _AdminPassword; }
+    QString AdminPassword() const { return m_AdminPassword; }
     void setAdminPassword(const QString &value)
     {
-        SetProperty(_AdminPassword, value, QStringLiteral("AdminPassword"));
+        SetProperty(m_AdminPassword, value, QStringLiteral("AdminPassword"));
     }
-    QString DownloadsPath() const { return _DownloadsPath; }
+    QString DownloadsPath() const { return m_DownloadsPath; }
     void setDownloadsPath(const QString &value)
     {
-        SetProperty(_DownloadsPath, value, QStringLiteral("DownloadsPath"));
+        SetProperty(m_DownloadsPath, value, QStringLiteral("DownloadsPath"));
     }
-    QString DepthUnit() const { return _DepthUnit; }
-    void setDepthUnit(const QString &value) { SetProperty(_DepthUnit, value, QStringLiteral("DepthUnit")); }
-    bool DeleteLogsAuto() const { return _DeleteLogsAuto; }
+    QString DepthUnit() const { return m_DepthUnit; }
+    void setDepthUnit(const QString &value) { SetProperty(m_DepthUnit, value, QStringLiteral("DepthUnit")); }
+    bool DeleteLogsAuto() const { return m_DeleteLogsAuto; }
     void setDeleteLogsAuto(bool value)
     {
-        SetProperty(_DeleteLogsAuto, value, QStringLiteral("DeleteLogsAuto"));
+        SetProperty(m_DeleteLogsAuto, value, QStringLiteral("DeleteLogsAuto"));
     }
-    bool AdvancedConfig() const { return _AdvancedConfig; }
+    bool AdvancedConfig() const { return m_AdvancedConfig; }
     void setAdvancedConfig(bool value)
     {
-        SetProperty(_AdvancedConfig, value, QStringLiteral("AdvancedConfig"));
+        SetProperty(m_AdvancedConfig, value, QStringLiteral("AdvancedConfig"));
     }
-    QString SoftwareVersionAvailable() const { return _SoftwareVersionAvailable; }
+    QString SoftwareVersionAvailable() const { return m_SoftwareVersionAvailable; }
     void setSoftwareVersionAvailable(const QString &value)
     {
-        SetProperty(_SoftwareVersionAvailable, value, QStringLiteral("SoftwareVersionAvailable"));
+        SetProperty(m_SoftwareVersionAvailable, value, QStringLiteral("SoftwareVersionAvailable"));
     }
-    QString SoftwareVersionCurrent() const { return _SoftwareVersionCurrent; }
+    QString SoftwareVersionCurrent() const { return m_SoftwareVersionCurrent; }
     void setSoftwareVersionCurrent(const QString &value)
     {
-        SetProperty(_SoftwareVersionCurrent, value, QStringLiteral("SoftwareVersionCurrent"));
+        SetProperty(m_SoftwareVersionCurrent, value, QStringLiteral("SoftwareVersionCurrent"));
     }
     // True when the two versions are the same text; false while the current one is unset.
     bool UpdateAvailabel() const
     {
-        return !_SoftwareVersionCurrent.isNull() && _SoftwareVersionAvailable == _SoftwareVersionCurrent;
+        return !m_SoftwareVersionCurrent.isNull() && m_SoftwareVersionAvailable == m_SoftwareVersionCurrent;
     }
     QStringList AvailableUnits() const;
     QStringList AvailableThemes() const;
-    QString SelectedUnit() const { return _SelectedUnit; }
+    QString SelectedUnit() const { return m_SelectedUnit; }
     // Also the depth unit; only "SelectedUnit" is announced.
     void setSelectedUnit(const QString &value);
-    QString SelectedTheme() const { return _SelectedTheme; }
+    QString SelectedTheme() const { return m_SelectedTheme; }
     void setSelectedTheme(const QString &value)
     {
-        SetProperty(_SelectedTheme, value, QStringLiteral("SelectedTheme"));
+        SetProperty(m_SelectedTheme, value, QStringLiteral("SelectedTheme"));
     }
-    int32_t Last_Connnected_Robot_Version() const { return _Last_Connnected_Robot_Version; }
+    int32_t Last_Connnected_Robot_Version() const { return m_Last_Connnected_Robot_Version; }
     void setLast_Connnected_Robot_Version(int32_t value)
     {
-        SetProperty(_Last_Connnected_Robot_Version, value, QStringLiteral("Last_Connnected_Robot_Version"));
+        SetProperty(m_Last_Connnected_Robot_Version, value, QStringLiteral("Last_Connnected_Robot_Version"));
     }
     // Set by the connect page from the robot; announces nothing.
     int32_t LoggingFrequency = 5;
@@ -125,14 +125,14 @@ signals:
 private:
     QStringList defaults();
 
-    QString _AdminPassword;
-    QString _DownloadsPath;
-    QString _DepthUnit;
-    bool _DeleteLogsAuto = false;
-    bool _AdvancedConfig = false;
-    QString _SoftwareVersionAvailable;
-    QString _SoftwareVersionCurrent;
-    QString _SelectedUnit;
-    QString _SelectedTheme;
-    int32_t _Last_Connnected_Robot_Version = 0;
+    QString m_AdminPassword;
+    QString m_DownloadsPath;
+    QString m_DepthUnit;
+    bool m_DeleteLogsAuto = false;
+    bool m_AdvancedConfig = false;
+    QString m_SoftwareVersionAvailable;
+    QString m_SoftwareVersionCurrent;
+    QString m_SelectedUnit;
+    QString m_SelectedTheme;
+    int32_t m_Last_Connnected_Robot_Version = 0;
 };

@@ -17,12 +17,12 @@ Tooltip::PlacementMode Tooltip::GetPlacementMode(std::optional<TooltipPosition> 
 
 void Tooltip::SetText(const QString &value)
 {
-    _Text = value;
+    m_Text = value;
     emit textChanged();
 }
 
 void Tooltip::SetPosition(TooltipPosition value)
 {
-    _Position = value;
+    m_Position = value;
     emit positionChanged();
 }

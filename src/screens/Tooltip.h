@@ -28,18 +28,18 @@ public:
     // Top for a position without a value.
     static PlacementMode GetPlacementMode(std::optional<TooltipPosition> Position);
 
-    QString Text() const { return _Text; }
+    QString Text() const { return m_Text; }
     void SetText(const QString &value);
-    TooltipPosition Position() const { return _Position; }
+    TooltipPosition Position() const { return m_Position; }
     void SetPosition(TooltipPosition value);
-    bool Attaches() const { return !_Text.isEmpty(); }
-    PlacementMode Placement() const { return GetPlacementMode(_Position); }
+    bool Attaches() const { return !m_Text.isEmpty(); }
+    PlacementMode Placement() const { return GetPlacementMode(m_Position); }
 
 signals:
     void textChanged();
     void positionChanged();
 
 private:
-    QString _Text;
-    TooltipPosition _Position = TooltipPosition::Bottom;
+    QString m_Text;
+    TooltipPosition m_Position = TooltipPosition::Bottom;
 };

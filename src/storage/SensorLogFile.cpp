@@ -152,7 +152,7 @@ QStringList titleParts(Csv::Reader &reader)
     if (!reader.Next())
         throw CsvFormatError(QStringLiteral("The file is empty"));
     const QString title = text(reader.Fields().front());
-    const QStringList parts = title.split(QLatin1Char(','));
+    QStringList parts = title.split(QLatin1Char(','));
     if (parts.size() < 3)
         throw CsvFormatError(
             QStringLiteral("The title \"%1\" names no hardware and software version").arg(title));

@@ -8,7 +8,7 @@ namespace {
 QString describe(std::exception_ptr failure)
 {
     try {
-        std::rethrow_exception(failure);
+        std::rethrow_exception(std::move(failure));
     } catch (const std::exception &error) {
         return QString::fromStdString(error.what());
     } catch (...) {

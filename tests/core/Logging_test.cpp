@@ -109,6 +109,7 @@ TEST_F(LoggingTest, AppendsFromSeveralThreadsNeverInterleave)
     constexpr int entries = 200;
     const QString padding(300, 'x');
     std::vector<std::thread> writers;
+    writers.reserve(threads);
     for (int t = 0; t < threads; ++t)
         writers.emplace_back([t, &padding] {
             for (int e = 0; e < entries; ++e)

@@ -1,6 +1,6 @@
 #include "RawPtyLink.h"
+#include "RecordingStrip.h"
 #include "link/GlobalValues.h"
-#include "link/IConnectionNotifier.h"
 #include "link/platform/AdaptorAddress.h"
 #include "support/Await.h"
 
@@ -11,13 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct RecordingStrip : IConnectionNotifier {
-    QString name;
-    QString colour;
-    void SetConnectedDeviceName(const QString &newName) override { name = newName; }
-    void SetIndicatorColor(const QString &newColour) override { colour = newColour; }
-};
 
 TEST(BluetoothLinux, NamesItsPlatform)
 {

@@ -22,9 +22,9 @@ QByteArray guard()
 TEST(DeviceCommands, PayloadOfEveryCommand)
 {
     const struct {
-        const char *name;
+        const char *name = nullptr;
         DeviceConfig command;
-        const char *bytes4to15;
+        const char *bytes4to15 = nullptr;
     } cases[] = {
         { "bootloader", DeviceCommands::Bootloader, "01 32 14 05 e0 2e 68 42 00 01 10 01" },
         { "erase, connect page", DeviceCommands::EraseFromConnectPage,

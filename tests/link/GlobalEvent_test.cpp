@@ -42,6 +42,7 @@ TEST(GlobalEvent, SubscriptionsFromManyThreadsAreNeverLost)
     LinkEvent<UpdateFWEventArgs> event;
     std::atomic<int> calls = 0;
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {

@@ -98,7 +98,9 @@ std::vector<Entry> referenceFiltering(const std::vector<uint16_t> &batteries, bo
         const Entry entry { int32_t(clock), sample, batteries[clock] };
         if (entry.battery == 0) {
             const size_t before = std::min<size_t>(5, decoded.size());
-            open.push_back({ std::vector<Entry>(decoded.end() - before, decoded.end()), entry });
+            open.push_back(
+                { std::vector<Entry>(decoded.end() - static_cast<std::ptrdiff_t>(before), decoded.end()),
+                    entry });
             sample += zeroRecordTakesANumber;
             continue;
         }
@@ -110,14 +112,15 @@ std::vector<Entry> referenceFiltering(const std::vector<uint16_t> &batteries, bo
                 ++filter.insertAt;
                 stillOpen.push_back(filter);
             } else {
-                decoded.insert(decoded.end() - (filter.insertAt + 1), filter.replacement());
+                decoded.insert(
+                    decoded.end() - static_cast<std::ptrdiff_t>(filter.insertAt + 1), filter.replacement());
             }
         }
         open = stillOpen;
         ++sample;
     }
     for (const Filter &filter : open)
-        decoded.insert(decoded.end() - filter.insertAt, filter.replacement());
+        decoded.insert(decoded.end() - static_cast<std::ptrdiff_t>(filter.insertAt), filter.replacement());
     return decoded;
 }
 

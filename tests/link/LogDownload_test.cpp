@@ -1,4 +1,5 @@
 #include "ApplicationLog.h"
+#include "FailingWriteLink.h"
 #include "RobotLink.h"
 #include "link/BluetoothCommunication.h"
 #include "link/DataOverhead.h"
@@ -139,6 +140,22 @@ TEST_F(LogDownload, DownloadThatFailsMidwayEndsWithZero)
         = link.robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Stream(); });
     EXPECT_TRUE(stream.startsWith(result.chopped(1)));
     EXPECT_EQ(ApplicationLog::Count("std::domain_error: Attempted to divide by zero."), 1);
+    EXPECT_EQ(ApplicationLog::Count("Downloaded"), 0);
+    EXPECT_FALSE(link.dialogs->progressDialogs.first()->open);
+}
+
+TEST_F(LogDownload, FailedWriteOfTheStartCommandEndsTheDownloadAtOnce)
+{
+    RobotLink link(twoPageRobot());
+    // The device-configuration request is the first write, the start-download command the second.
+    const auto failing = std::make_shared<FailingWriteLink>(
+        link.link, [writes = 0](const QByteArray &) mutable { return ++writes == 2; });
+    ServiceRegistry::Register<IBluetooth>(failing);
+    EXPECT_TRUE(download(link).isEmpty());
+    EXPECT_EQ(failing->ReadsAfterTheFailedWrite(), 0) << "no chunk is awaited after a failed write";
+    EXPECT_EQ(link.ReceivedPackets().size(), 1);
+    EXPECT_EQ(
+        ApplicationLog::Count("std::runtime_error: The start-download command could not be written."), 1);
     EXPECT_EQ(ApplicationLog::Count("Downloaded"), 0);
     EXPECT_FALSE(link.dialogs->progressDialogs.first()->open);
 }

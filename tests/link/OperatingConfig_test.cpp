@@ -170,7 +170,7 @@ TEST(OperatingConfigWrite, DefaultConfigurationPayload)
     const ReadConfig defaults;
     const struct {
         WriteConfig record;
-        const char *payload;
+        const char *payload = nullptr;
     } cases[] = {
         { WriteConfig(defaults, false, false, false, true),
             "02 b8 0b 64 00 19 00 e0 2e f4 01 96 00 d0 07 14 00 10 27 98 3a e0 2e 01" },

@@ -152,7 +152,7 @@ TEST_F(SerialTransport, WriteThatCannotDrainFailsAtItsTimeLimit)
 {
     // Nothing reads the robot's end, so the terminal's buffer fills up and the write cannot finish.
     const ScaledTime shortened(0.05);
-    EXPECT_FALSE(Await(pty.link.WriteAsync(QByteArray(4 * 1024 * 1024, 'x'))));
+    EXPECT_FALSE(Await(pty.link.WriteAsync(QByteArray(qsizetype { 4 } * 1024 * 1024, 'x'))));
     EXPECT_EQ(ApplicationLog::Count("The operation was canceled."), 1);
 }
 

@@ -1,3 +1,5 @@
+#include "ApplicationLog.h"
+#include "FailingWriteLink.h"
 #include "ReceiverLink.h"
 #include "RobotLink.h"
 #include "YmodemFrames.h"
@@ -200,7 +202,7 @@ TEST_P(YmodemRefusal, RefusedBlockIsWrittenAgainUpToTheLimit)
     EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.Finished(); }), c.result);
     if (c.result) {
         EXPECT_EQ(Receiver([](const YmodemReceiver &robot) { return robot.ReceivedData(); }),
-            image + Zeros(3 * 1024 - image.size()));
+            image + Zeros(3 * qsizetype { 1024 } - image.size()));
     } else {
         EXPECT_EQ(frames.back(), refused) << "a refused block ends the upload at once";
     }
@@ -260,8 +262,29 @@ TEST_P(YmodemSilence, SilentRobotFailsTheUpload)
 
 INSTANTIATE_TEST_SUITE_P(Cases, YmodemSilence,
     testing::Values(SilenceCase { "FromTheStart", RobotFaults { .Silent = true }, 0 },
-        SilenceCase { "FromTheFirstDataBlock", RobotFaults { .SilentFromBlock = 1 }, 133 + 1029 }),
+        SilenceCase { "AtTheHeadersAnswer", RobotFaults { .SilentFromBlock = 0 }, 133 },
+        SilenceCase { "AtTheSecondWaitForC", RobotFaults { .SilentAfterHeader = true }, 133 },
+        SilenceCase { "FromTheFirstDataBlock", RobotFaults { .SilentFromBlock = 1 }, 133 + 1029 },
+        // After the two data blocks of the 2048-byte file and EOT.
+        SilenceCase { "AtTheClosingBlock", RobotFaults { .SilentFromBlock = 3 }, 133 + 2 * 1029 + 1 + 1029 }),
     [](const testing::TestParamInfo<SilenceCase> &info) { return info.param.name; });
+
+TEST_F(YmodemUpload, WriteThatFailsMidwayEndsTheUploadAtOnce)
+{
+    Connect();
+    const auto failing = std::make_shared<FailingWriteLink>(line->link,
+        [](const QByteArray &bytes) { return bytes.size() == 1029 && bytes[0] == STX && bytes[1] == 2; });
+    ServiceRegistry::Register<IBluetooth>(failing);
+    const QByteArray content = Firmware(3000);
+    EXPECT_THAT(
+        [&] { Upload(content); }, ThrowsMessage<std::runtime_error>(StrEq("Device is not responding")));
+    EXPECT_TRUE(failing->Failed());
+    EXPECT_EQ(failing->ReadsAfterTheFailedWrite(), 0) << "no answer is awaited after a failed write";
+    const QList<QByteArray> frames = Frames(Sent());
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[1], Frame(STX, 1, content.first(1024)));
+    EXPECT_EQ(ApplicationLog::Count("The serial port is not open."), 1);
+}
 
 TEST_F(YmodemUpload, FileNameThatFillsTheHeaderExactlyIsSent)
 {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 using namespace ScreensTest;
@@ -117,6 +118,28 @@ TEST_F(DialogsTest, AnActionSheetGivesTheChosenButtonOrCancel)
     QCoro::Task<QString> dismissed = dialogs->DisplayActionSheet("Plot", "Cancel", "", { "Depth" });
     Click(waitFor("dialogCancel"));
     EXPECT_EQ(answered(dismissed), "Cancel");
+}
+
+// Escape closes the sheet with no button chosen: the answer is the cancel text, which the sheet holds
+// itself, since the caller's string is gone by then, and which a caller that dropped the task never reads.
+TEST_F(DialogsTest, AnActionSheetDismissedWithEscapeGivesItsCancelText)
+{
+    for (const bool callerWaits : { true, false }) {
+        SCOPED_TRACE(callerWaits ? "the caller waits" : "the caller dropped the task");
+        std::optional<QCoro::Task<QString>> sheet;
+        {
+            const QString cancel = QStringLiteral("Not now");
+            QCoro::Task<QString> started = dialogs->DisplayActionSheet("Plot", cancel, "", { "Depth" });
+            if (callerWaits)
+                sheet.emplace(std::move(started));
+        }
+        waitFor("sheetButton_Depth");
+        QTest::keyClick(app->Window(), Qt::Key_Escape);
+        if (sheet) {
+            EXPECT_EQ(answered(*sheet), "Not now");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialogs(); }));
+    }
 }
 
 TEST_F(DialogsTest, BusyAndProgressDialogsCloseWhenReleased)

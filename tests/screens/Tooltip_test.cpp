@@ -12,7 +12,7 @@ TEST(Tooltip, PlacementFollowsThePositionAndDefaultsToTop)
     using Placement = Tooltip::PlacementMode;
     const struct {
         std::optional<Position> position;
-        Placement placement;
+        Placement placement {};
     } cases[] = {
         { Position::Bottom, Placement::Bottom },
         { Position::Left, Placement::Left },

@@ -34,7 +34,7 @@ TEST(TaskExtensions, FailureGoesToTheCallbackOrElseToTheLog)
     bool done = false;
     TaskExtensions::SafeFireAndForget(failLater(started), [&](std::exception_ptr failure) {
         try {
-            std::rethrow_exception(failure);
+            std::rethrow_exception(std::move(failure));
         } catch (const std::exception &error) {
             reported = error.what();
         }

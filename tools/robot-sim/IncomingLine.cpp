@@ -16,7 +16,7 @@ QByteArray IncomingLine::TakeArrived(Clock::time_point now)
     const qsizetype count = std::min(carried.size(), pacer.Allowance(now));
     if (count == 0)
         return {};
-    const QByteArray arrived = carried.first(count);
+    QByteArray arrived = carried.first(count);
     carried.remove(0, count);
     pacer.Sent(count);
     return arrived;

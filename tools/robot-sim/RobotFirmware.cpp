@@ -228,6 +228,8 @@ void RobotFirmware::enterFirmwareUpdateMode(Clock::time_point now)
         receiver->RefuseBlock(options.Faults.RefuseBlock, options.Faults.RefuseBlockTimes);
     if (options.Faults.SilentFromBlock >= 0)
         receiver->FallSilentAt(options.Faults.SilentFromBlock);
+    if (options.Faults.SilentAfterHeader)
+        receiver->FallSilentAfterHeader();
     send(receiver->Poll(), now);
     lastActivity = now;
 }
@@ -261,7 +263,7 @@ void RobotFirmware::Tick(Clock::time_point now)
 
 QByteArray RobotFirmware::readiness()
 {
-    const QByteArray ready = receiver->Poll();
+    QByteArray ready = receiver->Poll();
     const QByteArray &others = options.Faults.OtherBytesBeforeReady;
     if (ready.isEmpty() || otherBytesSent == others.size())
         return ready;

@@ -27,6 +27,9 @@ struct RobotFaults {
     // In firmware-update mode, the robot stops answering when the block at this place of the transfer
     // arrives (counted as for RefuseBlock; -1: never).
     int SilentFromBlock = -1;
+    // In firmware-update mode, the robot acknowledges the header and then says nothing more, not even
+    // that it is ready for the data blocks.
+    bool SilentAfterHeader = false;
     // In firmware-update mode, these bytes go out one at a time in place of the "C"s that a quiet line
     // calls for, as a boot banner or line noise would; the "C" on entering the mode goes out as ever.
     QByteArray OtherBytesBeforeReady {};

@@ -117,7 +117,8 @@ QByteArray YmodemReceiver::Answer(QByteArrayView block)
         fileName = header->fileName;
         declaredSize = header->size;
         phase = Phase::Data;
-        return QByteArray(1, ACK) + Ready;
+        silent = silentAfterHeader;
+        return silent ? QByteArray(1, ACK) : QByteArray(1, ACK) + Ready;
     case Phase::Data:
         data += blockData;
         ++dataBlocks;

@@ -32,6 +32,8 @@ public:
     // Answers nothing, and says nothing, from the moment the block at this place of the transfer
     // (counted as for RefuseBlock) arrives.
     void FallSilentAt(int index);
+    // Acknowledges the header, and from then on answers and says nothing.
+    void FallSilentAfterHeader() { silentAfterHeader = true; }
 
     // The closing block was acknowledged.
     bool Finished() const { return phase == Phase::Finished; }
@@ -54,6 +56,7 @@ private:
     QMap<int, int> refusals;
     int silentAt = -1;
     bool silent = false;
+    bool silentAfterHeader = false;
     int dataBlocks = 0;
     QString fileName;
     qint64 declaredSize = 0;

@@ -62,7 +62,7 @@ QString stopBitsName(QSerialPort::StopBits stopBits)
 
 BluetoothLinux::BluetoothLinux()
 {
-    transport.OnLinkLost([this](QString reason) { linkLost(reason); });
+    transport.OnLinkLost([this](const QString &reason) { linkLost(reason); });
 }
 
 void BluetoothLinux::linkLost(const QString &reason)

@@ -7,7 +7,7 @@
 namespace {
 
 struct SettingsProgram {
-    const char *program;
+    const char *program = nullptr;
     QStringList arguments;
 };
 

@@ -48,7 +48,7 @@ void SerialTransport::Close()
 void SerialTransport::watch(QIODevice &attached)
 {
     watcher = std::make_unique<QObject>();
-    const auto report = [this, which = &attached](QString reason) {
+    const auto report = [this, which = &attached](const QString &reason) {
         // Queued: the device is not closed inside its own signal.
         QTimer::singleShot(0, watcher.get(), [this, which, reason] { linkLost(which, reason); });
     };
@@ -76,7 +76,7 @@ void SerialTransport::linkLost(QIODevice *which, QString reason)
     watcher.release()->deleteLater();
     Close();
     if (lost)
-        lost(reason);
+        lost(std::move(reason));
 }
 
 bool SerialTransport::IsOpen() const

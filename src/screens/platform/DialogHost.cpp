@@ -196,7 +196,7 @@ std::unique_ptr<IDialogs::ProgressDialog> DialogHost::ShowProgress(
 {
     const int id = open(request("progress", title, { { "cancel", cancelText } }));
     if (id >= 0 && onCancel)
-        cancelHandlers.insert(id, std::move(onCancel));
+        cancelHandlers.emplace(id, std::move(onCancel));
     return std::make_unique<Progress>(this, id);
 }
 

@@ -44,7 +44,7 @@ private:
     // A request whose answer a task waits for.
     struct Waiting {
         std::coroutine_handle<> task;
-        QVariant *answer;
+        QVariant *answer = nullptr;
     };
 
     // Opens the dialog; -1 when there is no layer to show it in.

@@ -105,6 +105,8 @@ Item {
                 host.close(request.id)
             }
 
+            // Escape reaches only a popup that has the focus.
+            focus: true
             closePolicy: Popup.CloseOnEscape
             onClosed: finish(undefined)
 

@@ -112,14 +112,13 @@ QCoro::Task<bool> FileHandlingLinux::SaveFileWithDialog(FileData Data, QString A
     const std::optional<QString> path = co_await runSaveDialog(AllowedFileType, suggestedName);
     if (!path)
         co_return false;
-    co_return co_await SaveFile(std::move(Data), *path, IsByteData, std::move(Header), std::move(Config));
+    co_return co_await SaveFile(std::move(Data), *path, IsByteData, std::move(Header), Config);
 }
 
 QCoro::Task<bool> FileHandlingLinux::SaveFile(FileData Data, QString FilePath, bool IsByteData,
     std::optional<Payloads::Read::DeviceConfig> Header, Payloads::Read::OperatingConfig Config)
 {
-    const SensorLogFile::Preamble preamble { GlobalValues::ConnectedDeviceName, std::move(Header),
-        std::move(Config) };
+    const SensorLogFile::Preamble preamble { GlobalValues::ConnectedDeviceName, std::move(Header), Config };
     const QFuture<void> saving = RunInBackground(filePool(),
         [Data, FilePath, IsByteData, preamble] { writeFile(Data, FilePath, IsByteData, preamble); });
     try {
