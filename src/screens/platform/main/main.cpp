@@ -16,16 +16,28 @@
 
 namespace {
 
-// Every platform service the shared code looks up, registered once before the application object
-// exists.
-void RegisterPlatformServices(const std::shared_ptr<DialogHost> &dialogs)
-{
-    ServiceRegistry::Register<IDialogs>(dialogs);
-    const auto desktop = std::make_shared<QtDesktop>();
-    ServiceRegistry::Register<IDesktop>(desktop);
-    ServiceRegistry::Register<IFileHandling>(std::make_shared<FileHandlingLinux>(desktop));
-    ServiceRegistry::Register<IBluetooth>(std::make_shared<BluetoothLinux>());
-}
+// Every platform service the shared code looks up, registered before the application object exists
+// and released after it, while Qt still runs: the link's sockets and bus objects are Qt objects.
+class PlatformServices {
+public:
+    explicit PlatformServices(const std::shared_ptr<DialogHost> &dialogs)
+    {
+        ServiceRegistry::Register<IDialogs>(dialogs);
+        const auto desktop = std::make_shared<QtDesktop>();
+        ServiceRegistry::Register<IDesktop>(desktop);
+        ServiceRegistry::Register<IFileHandling>(std::make_shared<FileHandlingLinux>(desktop));
+        ServiceRegistry::Register<IBluetooth>(std::make_shared<BluetoothLinux>());
+    }
+    PlatformServices(const PlatformServices &) = delete;
+    PlatformServices &operator=(const PlatformServices &) = delete;
+    ~PlatformServices()
+    {
+        ServiceRegistry::Unregister<IBluetooth>();
+        ServiceRegistry::Unregister<IFileHandling>();
+        ServiceRegistry::Unregister<IDesktop>();
+        ServiceRegistry::Unregister<IDialogs>();
+    }
+};
 
 } // namespace
 
@@ -38,7 +50,7 @@ int main(int argc, char **argv)
     const TerminationSignals terminationSignals;
 
     const auto dialogs = std::make_shared<DialogHost>();
-    RegisterPlatformServices(dialogs);
+    const PlatformServices services(dialogs);
 
     App app;
     dialogs->Attach(app.Window());
