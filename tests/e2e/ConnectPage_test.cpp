@@ -20,6 +20,29 @@ protected:
     {
         return QStringLiteral("%1 KB / 32 MB").arg(4 * robotDevice().MemorySensor - 4);
     }
+    void connectWithFaults(RobotFaults faults)
+    {
+        RobotOptions options;
+        options.Faults = std::move(faults);
+        start(options);
+        connectTo("WEXA-12");
+    }
+    // The end of a read that failed all its tries: the link is closed, the user told, the list back.
+    void expectDisconnectedAfterThreeTries()
+    {
+        EXPECT_EQ(
+            LogLines().filter("Requesting device configuration from robot.").size(), ConnectPage::ReadTries);
+        EXPECT_TRUE(LogLines().contains(
+            "Failed to retrieve configuration. Robot is not responding, closing connection."));
+        EXPECT_EQ(robot->dialogs->toasts(),
+            QStringList({ "#DC3545: The Robot is not responding. Please reconnect." }));
+        EXPECT_TRUE(bluetooth->calls.contains("ClosePort"));
+        EXPECT_FALSE(GlobalValues::IsConnected);
+        EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+        QTest::qWait(50);
+        EXPECT_TRUE(shows("searchButton"));
+        EXPECT_FALSE(shows("robotPanel"));
+    }
 };
 
 TEST_F(ConnectPageTest, SearchListsOnlyWexaRobotsAndOnlyPairedOnesOfferUnpairing)
@@ -153,22 +176,22 @@ TEST_F(ConnectPageTest, AFailedConnectionLeavesTheListWithTheWatcherStopped)
 TEST_F(ConnectPageTest, ASilentRobotIsTriedThreeTimesThenDisconnected)
 {
     const ScaledTime quick(0.1);
-    RobotOptions options;
-    options.Faults.Silent = true;
-    start(options);
-    connectTo("WEXA-12");
-    EXPECT_EQ(LogLines().filter("Requesting device configuration from robot.").size(), 3);
+    connectWithFaults({ .Silent = true });
     EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 0);
-    EXPECT_TRUE(LogLines().contains(
-        "Failed to retrieve configuration. Robot is not responding, closing connection."));
-    EXPECT_EQ(
-        robot->dialogs->toasts(), QStringList({ "#DC3545: The Robot is not responding. Please reconnect." }));
-    EXPECT_TRUE(bluetooth->calls.contains("ClosePort"));
-    EXPECT_FALSE(GlobalValues::IsConnected);
-    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
-    QTest::qWait(50);
-    EXPECT_TRUE(shows("searchButton"));
-    EXPECT_FALSE(shows("robotPanel"));
+    expectDisconnectedAfterThreeTries();
+}
+
+TEST_F(ConnectPageTest, ARobotThatNeverAnswersTheSensorRequestIsDisconnected)
+{
+    const ScaledTime quick(0.1);
+    connectWithFaults({ .NoSensorAnswers = true });
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), ConnectPage::ReadTries);
+    EXPECT_EQ(requestsOf(MessageType::Sensor_Data), ConnectPage::ReadTries * GlobalValues::MaxRetries)
+        << "each try sends the sensor request through all its retries";
+    EXPECT_EQ(LogLines().filter("Device Info received: ").size(), 0);
+    EXPECT_FALSE(GlobalValues::Info->DeviceInfo()) << "an answered device configuration alone is no read";
+    EXPECT_EQ(requestsOf(MessageType::Operating_Config), 0);
+    expectDisconnectedAfterThreeTries();
 }
 
 TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUpload)
