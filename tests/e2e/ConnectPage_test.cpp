@@ -129,6 +129,36 @@ TEST_F(ConnectPageTest, ConnectReadsTheRobotReloadClearAndDisconnect)
     EXPECT_TRUE(LogLines().contains("Disconnecting from device."));
 }
 
+// The badge is 150 wide; a theme whose font needs more widens it rather than clip "Connected".
+TEST_F(ConnectPageTest, TheConnectedBadgeHoldsItsWholeLabelInEveryTheme)
+{
+    start();
+    for (const QString &theme : SettingsViewModel::Instance().AvailableThemes()) {
+        SCOPED_TRACE(theme.toStdString());
+        app.reset();
+        SettingsViewModel::Instance().setSelectedTheme(theme);
+        app = std::make_unique<App>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
+        // A page built while a robot is connected opens on its card.
+        GlobalValues::IsConnected = true;
+        app->MainPage().Show("ConnectPage");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows("robotCard"); }));
+        QTest::qWait(50);
+        QQuickItem *badge = item("connectedBadge");
+        const auto *label = Find<QQuickItem>(badge, "connectedLabel");
+        const qreal textEnd
+            = label->mapToItem(badge, QPointF(label->property("contentWidth").toReal(), 0)).x();
+        EXPECT_GE(badge->width() - textEnd, 6) << "the text keeps clear of the badge's right edge";
+        EXPECT_EQ(badge->height(), 50);
+        if (theme == "Default") {
+            EXPECT_EQ(badge->width(), 150);
+        }
+        if (theme == "Dark")
+            render("connect-card-dark");
+        GlobalValues::IsConnected = false;
+    }
+}
+
 TEST_F(ConnectPageTest, AClickDuringTheFirmwareCheckPutsNothingOnTheLine)
 {
     start();
