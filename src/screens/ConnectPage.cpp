@@ -12,6 +12,7 @@
 
 #include <QMetaObject>
 
+namespace Pages {
 namespace {
 
 IBluetooth &bluetooth()
@@ -180,3 +181,5 @@ void ConnectPage::LinkLostEventHandler()
 {
     _ViewModel.setIsConnected(false);
 }
+
+} // namespace Pages

@@ -11,6 +11,8 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+namespace Pages {
+
 // The page a service visit begins on: search for robots, connect to one or unpair it, then the robot's
 // card with its versions, memory use and battery level, and its actions (reload, erase, firmware
 // update, disconnect). It handles the link events only while it is on screen.
@@ -80,3 +82,5 @@ private:
     InfoViewModel *const _Info;
     const QString _VersionText;
 };
+
+} // namespace Pages

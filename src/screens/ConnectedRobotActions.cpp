@@ -21,6 +21,7 @@
 #include <chrono>
 #include <qcoro/qcorotimer.h>
 
+namespace Pages {
 namespace {
 
 std::unique_ptr<IDialogs::BusyDialog> busy(const QString &title)
@@ -167,3 +168,5 @@ QCoro::Task<void> ConnectPage::DeleteLogs()
     // Whether or what it answers is not looked at: the re-read shows the memory use.
     co_await Step(BluetoothCommunication::SendPacketAndWaitForReply(packet));
 }
+
+} // namespace Pages

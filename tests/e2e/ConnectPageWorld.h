@@ -112,7 +112,7 @@ protected:
             ->property("currentPage")
             .value<QQuickItem *>();
     }
-    ConnectPage *logic() { return page()->property("logic").value<ConnectPage *>(); }
+    Pages::ConnectPage *logic() { return page()->property("logic").value<Pages::ConnectPage *>(); }
     QQuickItem *item(const QString &objectName) { return ScreensTest::Find<QQuickItem>(page(), objectName); }
     QString text(const QString &objectName) { return item(objectName)->property("text").toString(); }
     bool shows(const QString &objectName) { return item(objectName)->isVisible(); }

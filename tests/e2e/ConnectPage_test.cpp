@@ -30,8 +30,8 @@ protected:
     // The end of a read that failed all its tries: the link is closed, the user told, the list back.
     void expectDisconnectedAfterThreeTries()
     {
-        EXPECT_EQ(
-            LogLines().filter("Requesting device configuration from robot.").size(), ConnectPage::ReadTries);
+        EXPECT_EQ(LogLines().filter("Requesting device configuration from robot.").size(),
+            Pages::ConnectPage::ReadTries);
         EXPECT_TRUE(LogLines().contains(
             "Failed to retrieve configuration. Robot is not responding, closing connection."));
         EXPECT_EQ(robot->dialogs->toasts(),
@@ -215,8 +215,8 @@ TEST_F(ConnectPageTest, ARobotThatNeverAnswersTheSensorRequestIsDisconnected)
 {
     const ScaledTime quick(0.1);
     connectWithFaults({ .NoSensorAnswers = true });
-    EXPECT_EQ(requestsOf(MessageType::Device_Config), ConnectPage::ReadTries);
-    EXPECT_EQ(requestsOf(MessageType::Sensor_Data), ConnectPage::ReadTries * GlobalValues::MaxRetries)
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), Pages::ConnectPage::ReadTries);
+    EXPECT_EQ(requestsOf(MessageType::Sensor_Data), Pages::ConnectPage::ReadTries * GlobalValues::MaxRetries)
         << "each try sends the sensor request through all its retries";
     EXPECT_EQ(LogLines().filter("Device Info received: ").size(), 0);
     EXPECT_FALSE(GlobalValues::Info->DeviceInfo()) << "an answered device configuration alone is no read";
