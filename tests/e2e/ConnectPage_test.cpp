@@ -20,6 +20,16 @@ protected:
     {
         return QStringLiteral("%1 KB / 32 MB").arg(4 * robotDevice().MemorySensor - 4);
     }
+    // Connected, with the firmware check's drain running: the card shows, its buttons are live.
+    void startConnecting()
+    {
+        bluetooth->found = { Robot("WEXA-12", false) };
+        click("searchButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->BtDevices()->rowCount() == 1; }));
+        logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->IsConnected(); }));
+        ASSERT_TRUE(RobotAction::Running());
+    }
     void connectWithFaults(RobotFaults faults)
     {
         RobotOptions options;
@@ -162,12 +172,7 @@ TEST_F(ConnectPageTest, TheConnectedBadgeHoldsItsWholeLabelInEveryTheme)
 TEST_F(ConnectPageTest, AClickDuringTheFirmwareCheckPutsNothingOnTheLine)
 {
     start();
-    bluetooth->found = { Robot("WEXA-12", false) };
-    click("searchButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->BtDevices()->rowCount() == 1; }));
-    logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
-    // The drain of the firmware check is running: the card shows, its buttons are live.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->IsConnected(); }));
+    startConnecting();
     logic()->OnUpdateClick();
     logic()->DeleteLogData();
     logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
@@ -176,6 +181,50 @@ TEST_F(ConnectPageTest, AClickDuringTheFirmwareCheckPutsNothingOnTheLine)
     EXPECT_EQ(requestsOf(MessageType::Device_Config), 1);
     EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 1);
     EXPECT_EQ(bluetooth->calls.filter("ConnectToDevice").size(), 1);
+}
+
+// The other pages rely on what the connect flow reads (the update mode, the firmware version that
+// picks the log layout, the operating configuration): leaving the page does not cut it short.
+TEST_F(ConnectPageTest, LeavingThePageDuringTheFirmwareCheckStillReadsTheRobot)
+{
+    start();
+    SettingsViewModel::Instance().setLast_Connnected_Robot_Version(105);
+    startConnecting();
+    app->MainPage().Show("SettingsPage");
+    // The page object is gone for good while its flow goes on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), 1);
+    EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 1);
+    EXPECT_GE(requestsOf(MessageType::Operating_Config), 1);
+    EXPECT_TRUE(LogLines().contains("Received operating configuration from robot."));
+    EXPECT_EQ(SettingsViewModel::Instance().Last_Connnected_Robot_Version(), 93);
+    EXPECT_TRUE(GlobalValues::IsConnected);
+    EXPECT_FALSE(GlobalValues::firmwareUpdate);
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+    EXPECT_TRUE(robot->dialogs->toasts().isEmpty());
+
+    app->MainPage().Show("ConnectPage");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("robotCard"); }));
+    EXPECT_TRUE(shows("informationGrid"));
+    EXPECT_EQ(text("firmwareVersion"), "v0.93");
+    EXPECT_EQ(text("memoryStatus"), memoryOnRobot());
+}
+
+// The "x" while the firmware check runs: the engineer chose to leave, no read and no complaint follow.
+TEST_F(ConnectPageTest, DisconnectingDuringTheFirmwareCheckEndsTheFlowQuietly)
+{
+    start();
+    startConnecting();
+    click("disconnectButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), 0);
+    EXPECT_TRUE(LogLines().filter("Requesting device configuration from robot.").isEmpty());
+    EXPECT_TRUE(robot->dialogs->toasts().isEmpty());
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+    EXPECT_FALSE(GlobalValues::IsConnected);
+    QTest::qWait(50);
+    EXPECT_TRUE(shows("searchButton"));
 }
 
 TEST_F(ConnectPageTest, SelectingConnectTwiceThenConnectingRunsOneFlow)
