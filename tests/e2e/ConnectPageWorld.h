@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <stdexcept>
 #include <thread>
 
 class ScriptedBluetooth : public IBluetooth {
@@ -28,6 +29,8 @@ public:
 
     BluetoothDeviceList found;
     bool connects = true;
+    // Set: connecting fails with this error instead of reporting anything itself.
+    QString connectError;
     QStringList calls;
 
     QString GetPlatformName() override { return link->GetPlatformName(); }
@@ -45,6 +48,8 @@ public:
     QCoro::Task<void> ConnectToDevice(std::shared_ptr<BluetoothDevice> device) override
     {
         calls << QStringLiteral("ConnectToDevice ") + device->Name;
+        if (!connectError.isEmpty())
+            throw std::runtime_error(connectError.toStdString());
         if (!connects)
             co_return;
         auto port = link->OpenSerialPort(robotPath);

@@ -252,6 +252,20 @@ TEST_F(ConnectPageTest, AFailedConnectionLeavesTheListWithTheWatcherStopped)
     EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
 }
 
+TEST_F(ConnectPageTest, AnErrorEscapingTheConnectIsLoggedShownAndClosesTheBusyDialog)
+{
+    start();
+    bluetooth->connectError = "The radio went away.";
+    GlobalEvent::FireConnectToDeviceHandler(nullptr, { Robot("WEXA-12", true) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !robot->dialogs->toasts().isEmpty(); }));
+    EXPECT_EQ(robot->dialogs->toasts(), QStringList({ "#DC3545: The radio went away." }));
+    EXPECT_TRUE(LogLines().join('\n').contains("The radio went away."));
+    EXPECT_TRUE(robot->dialogs->shown.contains("busy: Connecting..."));
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+    EXPECT_FALSE(RobotAction::Running());
+    EXPECT_TRUE(shows("searchButton"));
+}
+
 TEST_F(ConnectPageTest, ASilentRobotIsTriedThreeTimesThenDisconnected)
 {
     const ScaledTime quick(0.1);
@@ -307,6 +321,7 @@ TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUploa
             && robotFirmware.Receiver()->FileName() == "wexa-0.94.bin";
     }));
     EXPECT_TRUE(robot->dialogs->toasts().contains("#53A653: Firmware upload successful!"));
+    EXPECT_TRUE(LogLines().contains("Firmware upload successful!"));
     EXPECT_FALSE(GlobalValues::firmwareUpdate);
     QTest::qWait(50);
     EXPECT_TRUE(shows("informationGrid"));
