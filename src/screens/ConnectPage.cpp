@@ -12,6 +12,7 @@
 
 #include <QMetaObject>
 
+namespace Pages {
 namespace {
 
 IBluetooth &bluetooth()
@@ -134,16 +135,23 @@ QCoro::Task<void> ConnectPage::ConnectToDevice(std::shared_ptr<BluetoothDevice> 
         co_return;
     _ViewModel.setIsSearching(false);
     bluetooth().StopDeviceWatcher();
+    co_await Step(connectAndRead(std::move(device)));
+    _ViewModel.setIsConnected(GlobalValues::IsConnected);
+    _ViewModel.setfirmwareUpdate(GlobalValues::firmwareUpdate);
+}
+
+QCoro::Task<void> ConnectPage::connectAndRead(std::shared_ptr<BluetoothDevice> device)
+{
     {
         const auto busy = ServiceRegistry::Get<IDialogs>().ShowBusy(QStringLiteral("Connecting..."));
-        co_await Step(bluetooth().ConnectToDevice(std::move(device)));
-        _ViewModel.setIsConnected(GlobalValues::IsConnected);
+        // A successful connection has raised ConnectedToDevice before this ends: the card shows.
+        co_await bluetooth().ConnectToDevice(std::move(device));
     }
-    if (!_ViewModel.IsConnected())
+    if (!GlobalValues::IsConnected)
         co_return;
-    co_await Step(CheckBootloader());
-    if (!_ViewModel.firmwareUpdate())
-        co_await Step(ReadDeviceConfig());
+    co_await CheckBootloader();
+    if (GlobalValues::IsConnected && !GlobalValues::firmwareUpdate)
+        co_await ReadDeviceConfig();
 }
 
 QCoro::Task<void> ConnectPage::RemoveDevice(std::shared_ptr<BluetoothDevice> device)
@@ -180,3 +188,5 @@ void ConnectPage::LinkLostEventHandler()
 {
     _ViewModel.setIsConnected(false);
 }
+
+} // namespace Pages

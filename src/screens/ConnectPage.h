@@ -11,6 +11,8 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+namespace Pages {
+
 // The page a service visit begins on: search for robots, connect to one or unpair it, then the robot's
 // card with its versions, memory use and battery level, and its actions (reload, erase, firmware
 // update, disconnect). It handles the link events only while it is on screen.
@@ -48,10 +50,13 @@ public:
     Q_INVOKABLE void OnUpdateFWClick() { Start(updateFirmware()); }
     Q_INVOKABLE void DeleteLogData() { Start(eraseAndReread()); }
 
-    // The first exchanges with a connected robot.
-    QCoro::Task<void> CheckBootloader();
-    QCoro::Task<int32_t> FlushRxBuffer();
-    QCoro::Task<void> ReadDeviceConfig();
+    // The first exchanges with a connected robot. They hold nothing of the page, so once the link is
+    // open they run to their end even when the page is left meanwhile: the other pages rely on the
+    // mode, version and configuration they read. A page on screen follows them through the link
+    // events. They stop as soon as the link is closed (lost, or the "x" during the check).
+    static QCoro::Task<void> CheckBootloader();
+    static QCoro::Task<int32_t> FlushRxBuffer();
+    static QCoro::Task<void> ReadDeviceConfig();
 
 private:
     void ConnectedToDeviceEventHandler(const ConnectedToDeviceEventArgs &args);
@@ -65,11 +70,12 @@ private:
 
     QCoro::Task<void> search();
     QCoro::Task<void> ConnectToDevice(std::shared_ptr<BluetoothDevice> device);
+    static QCoro::Task<void> connectAndRead(std::shared_ptr<BluetoothDevice> device);
     QCoro::Task<void> RemoveDevice(std::shared_ptr<BluetoothDevice> device);
     QCoro::Task<void> disconnect();
     QCoro::Task<void> noWexaFound();
 
-    QCoro::Task<bool> readDeviceConfigOnce();
+    static QCoro::Task<bool> readDeviceConfigOnce();
     QCoro::Task<void> reload();
     QCoro::Task<void> updateFirmware();
     QCoro::Task<void> EnableBootloader();
@@ -80,3 +86,5 @@ private:
     InfoViewModel *const _Info;
     const QString _VersionText;
 };
+
+} // namespace Pages

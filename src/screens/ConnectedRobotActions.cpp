@@ -21,6 +21,7 @@
 #include <chrono>
 #include <qcoro/qcorotimer.h>
 
+namespace Pages {
 namespace {
 
 std::unique_ptr<IDialogs::BusyDialog> busy(const QString &title)
@@ -39,7 +40,7 @@ void logFlushFailure(const std::exception &error)
 
 QCoro::Task<void> ConnectPage::CheckBootloader()
 {
-    const ReceiveDrain::Result drained = co_await Step(ReceiveDrain::Drain(&logFlushFailure));
+    const ReceiveDrain::Result drained = co_await ReceiveDrain::Drain(&logFlushFailure);
     if (drained.Bytes > 0)
         Logging::WriteToLogs(QStringLiteral("CheckBootloader flushed %1 bytes.").arg(drained.Bytes));
     // The YMODEM receiver of the update mode calls for a transfer with 'C' until one starts.
@@ -47,8 +48,8 @@ QCoro::Task<void> ConnectPage::CheckBootloader()
     if (inUpdateMode)
         Logging::WriteToLogs(QStringLiteral("Unit is in firmware update mode"));
     GlobalValues::firmwareUpdate = inUpdateMode;
-    GlobalEvent::FireUpdateFWHandler(this, UpdateFWEventArgs { inUpdateMode });
-    _ViewModel.setfirmwareUpdate(GlobalValues::firmwareUpdate);
+    // The page that is shown, if any, takes the face from here; the check may have outlived its own.
+    GlobalEvent::FireUpdateFWHandler(nullptr, UpdateFWEventArgs { inUpdateMode });
 }
 
 void ConnectPage::UpdateFWEventHandler(const UpdateFWEventArgs &args)
@@ -59,7 +60,7 @@ void ConnectPage::UpdateFWEventHandler(const UpdateFWEventArgs &args)
 
 QCoro::Task<int32_t> ConnectPage::FlushRxBuffer()
 {
-    const ReceiveDrain::Result drained = co_await Step(ReceiveDrain::Drain());
+    const ReceiveDrain::Result drained = co_await ReceiveDrain::Drain();
     Logging::WriteToLogs(QStringLiteral("Flushed %1 bytes").arg(drained.Bytes));
     co_return drained.Bytes;
 }
@@ -68,19 +69,24 @@ QCoro::Task<void> ConnectPage::ReadDeviceConfig()
 {
     const auto reading = busy(QStringLiteral("Reading from WEXA..."));
     for (int attempt = 1; attempt <= ReadTries; ++attempt) {
+        // A closed link has been reported where it closed; more tries would only say it again.
+        if (!GlobalValues::IsConnected)
+            co_return;
         try {
             if (co_await readDeviceConfigOnce())
                 co_return;
-        } catch (const PageGone &) {
-            throw;
         } catch (const std::exception &error) {
             Logging::WriteToLogs(
                 QStringLiteral("Failed to retrieve device configuration, exception occured.\n")
                 + ErrorText::Full(error));
         }
     }
+    if (!GlobalValues::IsConnected)
+        co_return;
     ServiceRegistry::Get<IBluetooth>().ClosePort();
-    _ViewModel.setIsConnected(false);
+    // Every page that shows the robot's state lets it go: the card hides, the list shows.
+    GlobalEvent::FireLinkLostHandler(
+        nullptr, LinkLostEventArgs { QStringLiteral("The Robot is not responding.") });
     Toast::ShowToast(
         QStringLiteral("failure"), QStringLiteral("The Robot is not responding. Please reconnect."));
     Logging::WriteToLogs(
@@ -90,18 +96,19 @@ QCoro::Task<void> ConnectPage::ReadDeviceConfig()
 QCoro::Task<bool> ConnectPage::readDeviceConfigOnce()
 {
     Logging::WriteToLogs(QStringLiteral("Requesting device configuration from robot."));
-    co_await Step(FlushRxBuffer());
-    const std::unique_ptr<InfoViewModel> read = co_await Step(InfoViewModel::GetInfoViewModel());
+    co_await FlushRxBuffer();
+    const std::unique_ptr<InfoViewModel> read = co_await InfoViewModel::GetInfoViewModel();
     if (!read)
         co_return false;
-    _Info->setDeviceInfo(read->DeviceInfo());
-    _Info->setSensor(read->Sensor());
-    _Info->UpdateBatteryPercentage();
-    const auto &device = _Info->DeviceInfo();
+    InfoViewModel &info = *GlobalValues::Info;
+    info.setDeviceInfo(read->DeviceInfo());
+    info.setSensor(read->Sensor());
+    info.UpdateBatteryPercentage();
+    const auto &device = info.DeviceInfo();
     if (!device)
         co_return false;
     Logging::WriteToLogs(QStringLiteral("Device Info received: ") + device->ToString()
-        + QStringLiteral("\t\t\t\t Battery level: ") + _Info->BatteryPercentage());
+        + QStringLiteral("\t\t\t\t Battery level: ") + info.BatteryPercentage());
 
     SettingsViewModel &settings = *GlobalValues::Settings;
     if (settings.LoggingFrequency != device->LoggingFreq) {
@@ -111,7 +118,7 @@ QCoro::Task<bool> ConnectPage::readDeviceConfigOnce()
     // Picks the log layout of later downloads; saved with the next save.
     settings.setLast_Connnected_Robot_Version(device->SWVersion_int);
 
-    if (auto config = co_await Step(ConfigViewModel::GetConfigViewModel()))
+    if (auto config = co_await ConfigViewModel::GetConfigViewModel())
         GlobalValues::KeepConfig(std::move(config));
     Logging::WriteToLogs(QStringLiteral("Received operating configuration from robot."));
     co_return true;
@@ -167,3 +174,5 @@ QCoro::Task<void> ConnectPage::DeleteLogs()
     // Whether or what it answers is not looked at: the re-read shows the memory use.
     co_await Step(BluetoothCommunication::SendPacketAndWaitForReply(packet));
 }
+
+} // namespace Pages

@@ -24,7 +24,7 @@ const std::map<QString, Creator> &creators()
         { QStringLiteral("ConfigurePage"), creator<Pages::ConfigurePage>() },
         { QStringLiteral("DiagnosticsPage"), creator<Pages::DiagnosticsPage>() },
         { QStringLiteral("SettingsPage"), creator<Pages::SettingsPage>() },
-        { QStringLiteral("ConnectPage"), creator<ConnectPage>() },
+        { QStringLiteral("ConnectPage"), creator<Pages::ConnectPage>() },
     };
     return table;
 }

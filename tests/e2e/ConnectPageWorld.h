@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <stdexcept>
 #include <thread>
 
 class ScriptedBluetooth : public IBluetooth {
@@ -28,6 +29,8 @@ public:
 
     BluetoothDeviceList found;
     bool connects = true;
+    // Set: connecting fails with this error instead of reporting anything itself.
+    QString connectError;
     QStringList calls;
 
     QString GetPlatformName() override { return link->GetPlatformName(); }
@@ -45,6 +48,8 @@ public:
     QCoro::Task<void> ConnectToDevice(std::shared_ptr<BluetoothDevice> device) override
     {
         calls << QStringLiteral("ConnectToDevice ") + device->Name;
+        if (!connectError.isEmpty())
+            throw std::runtime_error(connectError.toStdString());
         if (!connects)
             co_return;
         auto port = link->OpenSerialPort(robotPath);
@@ -112,7 +117,7 @@ protected:
             ->property("currentPage")
             .value<QQuickItem *>();
     }
-    ConnectPage *logic() { return page()->property("logic").value<ConnectPage *>(); }
+    Pages::ConnectPage *logic() { return page()->property("logic").value<Pages::ConnectPage *>(); }
     QQuickItem *item(const QString &objectName) { return ScreensTest::Find<QQuickItem>(page(), objectName); }
     QString text(const QString &objectName) { return item(objectName)->property("text").toString(); }
     bool shows(const QString &objectName) { return item(objectName)->isVisible(); }

@@ -20,6 +20,39 @@ protected:
     {
         return QStringLiteral("%1 KB / 32 MB").arg(4 * robotDevice().MemorySensor - 4);
     }
+    // Connected, with the firmware check's drain running: the card shows, its buttons are live.
+    void startConnecting()
+    {
+        bluetooth->found = { Robot("WEXA-12", false) };
+        click("searchButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->BtDevices()->rowCount() == 1; }));
+        logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->IsConnected(); }));
+        ASSERT_TRUE(RobotAction::Running());
+    }
+    void connectWithFaults(RobotFaults faults)
+    {
+        RobotOptions options;
+        options.Faults = std::move(faults);
+        start(options);
+        connectTo("WEXA-12");
+    }
+    // The end of a read that failed all its tries: the link is closed, the user told, the list back.
+    void expectDisconnectedAfterThreeTries()
+    {
+        EXPECT_EQ(LogLines().filter("Requesting device configuration from robot.").size(),
+            Pages::ConnectPage::ReadTries);
+        EXPECT_TRUE(LogLines().contains(
+            "Failed to retrieve configuration. Robot is not responding, closing connection."));
+        EXPECT_EQ(robot->dialogs->toasts(),
+            QStringList({ "#DC3545: The Robot is not responding. Please reconnect." }));
+        EXPECT_TRUE(bluetooth->calls.contains("ClosePort"));
+        EXPECT_FALSE(GlobalValues::IsConnected);
+        EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+        QTest::qWait(50);
+        EXPECT_TRUE(shows("searchButton"));
+        EXPECT_FALSE(shows("robotPanel"));
+    }
 };
 
 TEST_F(ConnectPageTest, SearchListsOnlyWexaRobotsAndOnlyPairedOnesOfferUnpairing)
@@ -106,15 +139,40 @@ TEST_F(ConnectPageTest, ConnectReadsTheRobotReloadClearAndDisconnect)
     EXPECT_TRUE(LogLines().contains("Disconnecting from device."));
 }
 
+// The badge is 150 wide; a theme whose font needs more widens it rather than clip "Connected".
+TEST_F(ConnectPageTest, TheConnectedBadgeHoldsItsWholeLabelInEveryTheme)
+{
+    start();
+    for (const QString &theme : SettingsViewModel::Instance().AvailableThemes()) {
+        SCOPED_TRACE(theme.toStdString());
+        app.reset();
+        SettingsViewModel::Instance().setSelectedTheme(theme);
+        app = std::make_unique<App>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->Window()));
+        // A page built while a robot is connected opens on its card.
+        GlobalValues::IsConnected = true;
+        app->MainPage().Show("ConnectPage");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows("robotCard"); }));
+        QTest::qWait(50);
+        QQuickItem *badge = item("connectedBadge");
+        const auto *label = Find<QQuickItem>(badge, "connectedLabel");
+        const qreal textEnd
+            = label->mapToItem(badge, QPointF(label->property("contentWidth").toReal(), 0)).x();
+        EXPECT_GE(badge->width() - textEnd, 6) << "the text keeps clear of the badge's right edge";
+        EXPECT_EQ(badge->height(), 50);
+        if (theme == "Default") {
+            EXPECT_EQ(badge->width(), 150);
+        }
+        if (theme == "Dark")
+            render("connect-card-dark");
+        GlobalValues::IsConnected = false;
+    }
+}
+
 TEST_F(ConnectPageTest, AClickDuringTheFirmwareCheckPutsNothingOnTheLine)
 {
     start();
-    bluetooth->found = { Robot("WEXA-12", false) };
-    click("searchButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->BtDevices()->rowCount() == 1; }));
-    logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
-    // The drain of the firmware check is running: the card shows, its buttons are live.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->IsConnected(); }));
+    startConnecting();
     logic()->OnUpdateClick();
     logic()->DeleteLogData();
     logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
@@ -123,6 +181,50 @@ TEST_F(ConnectPageTest, AClickDuringTheFirmwareCheckPutsNothingOnTheLine)
     EXPECT_EQ(requestsOf(MessageType::Device_Config), 1);
     EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 1);
     EXPECT_EQ(bluetooth->calls.filter("ConnectToDevice").size(), 1);
+}
+
+// The other pages rely on what the connect flow reads (the update mode, the firmware version that
+// picks the log layout, the operating configuration): leaving the page does not cut it short.
+TEST_F(ConnectPageTest, LeavingThePageDuringTheFirmwareCheckStillReadsTheRobot)
+{
+    start();
+    SettingsViewModel::Instance().setLast_Connnected_Robot_Version(105);
+    startConnecting();
+    app->MainPage().Show("SettingsPage");
+    // The page object is gone for good while its flow goes on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), 1);
+    EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 1);
+    EXPECT_GE(requestsOf(MessageType::Operating_Config), 1);
+    EXPECT_TRUE(LogLines().contains("Received operating configuration from robot."));
+    EXPECT_EQ(SettingsViewModel::Instance().Last_Connnected_Robot_Version(), 93);
+    EXPECT_TRUE(GlobalValues::IsConnected);
+    EXPECT_FALSE(GlobalValues::firmwareUpdate);
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+    EXPECT_TRUE(robot->dialogs->toasts().isEmpty());
+
+    app->MainPage().Show("ConnectPage");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("robotCard"); }));
+    EXPECT_TRUE(shows("informationGrid"));
+    EXPECT_EQ(text("firmwareVersion"), "v0.93");
+    EXPECT_EQ(text("memoryStatus"), memoryOnRobot());
+}
+
+// The "x" while the firmware check runs: the engineer chose to leave, no read and no complaint follow.
+TEST_F(ConnectPageTest, DisconnectingDuringTheFirmwareCheckEndsTheFlowQuietly)
+{
+    start();
+    startConnecting();
+    click("disconnectButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), 0);
+    EXPECT_TRUE(LogLines().filter("Requesting device configuration from robot.").isEmpty());
+    EXPECT_TRUE(robot->dialogs->toasts().isEmpty());
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+    EXPECT_FALSE(GlobalValues::IsConnected);
+    QTest::qWait(50);
+    EXPECT_TRUE(shows("searchButton"));
 }
 
 TEST_F(ConnectPageTest, SelectingConnectTwiceThenConnectingRunsOneFlow)
@@ -150,25 +252,39 @@ TEST_F(ConnectPageTest, AFailedConnectionLeavesTheListWithTheWatcherStopped)
     EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
 }
 
+TEST_F(ConnectPageTest, AnErrorEscapingTheConnectIsLoggedShownAndClosesTheBusyDialog)
+{
+    start();
+    bluetooth->connectError = "The radio went away.";
+    GlobalEvent::FireConnectToDeviceHandler(nullptr, { Robot("WEXA-12", true) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !robot->dialogs->toasts().isEmpty(); }));
+    EXPECT_EQ(robot->dialogs->toasts(), QStringList({ "#DC3545: The radio went away." }));
+    EXPECT_TRUE(LogLines().join('\n').contains("The radio went away."));
+    EXPECT_TRUE(robot->dialogs->shown.contains("busy: Connecting..."));
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+    EXPECT_FALSE(RobotAction::Running());
+    EXPECT_TRUE(shows("searchButton"));
+}
+
 TEST_F(ConnectPageTest, ASilentRobotIsTriedThreeTimesThenDisconnected)
 {
     const ScaledTime quick(0.1);
-    RobotOptions options;
-    options.Faults.Silent = true;
-    start(options);
-    connectTo("WEXA-12");
-    EXPECT_EQ(LogLines().filter("Requesting device configuration from robot.").size(), 3);
+    connectWithFaults({ .Silent = true });
     EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 0);
-    EXPECT_TRUE(LogLines().contains(
-        "Failed to retrieve configuration. Robot is not responding, closing connection."));
-    EXPECT_EQ(
-        robot->dialogs->toasts(), QStringList({ "#DC3545: The Robot is not responding. Please reconnect." }));
-    EXPECT_TRUE(bluetooth->calls.contains("ClosePort"));
-    EXPECT_FALSE(GlobalValues::IsConnected);
-    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
-    QTest::qWait(50);
-    EXPECT_TRUE(shows("searchButton"));
-    EXPECT_FALSE(shows("robotPanel"));
+    expectDisconnectedAfterThreeTries();
+}
+
+TEST_F(ConnectPageTest, ARobotThatNeverAnswersTheSensorRequestIsDisconnected)
+{
+    const ScaledTime quick(0.1);
+    connectWithFaults({ .NoSensorAnswers = true });
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), Pages::ConnectPage::ReadTries);
+    EXPECT_EQ(requestsOf(MessageType::Sensor_Data), Pages::ConnectPage::ReadTries * GlobalValues::MaxRetries)
+        << "each try sends the sensor request through all its retries";
+    EXPECT_EQ(LogLines().filter("Device Info received: ").size(), 0);
+    EXPECT_FALSE(GlobalValues::Info->DeviceInfo()) << "an answered device configuration alone is no read";
+    EXPECT_EQ(requestsOf(MessageType::Operating_Config), 0);
+    expectDisconnectedAfterThreeTries();
 }
 
 TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUpload)
@@ -205,6 +321,7 @@ TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUploa
             && robotFirmware.Receiver()->FileName() == "wexa-0.94.bin";
     }));
     EXPECT_TRUE(robot->dialogs->toasts().contains("#53A653: Firmware upload successful!"));
+    EXPECT_TRUE(LogLines().contains("Firmware upload successful!"));
     EXPECT_FALSE(GlobalValues::firmwareUpdate);
     QTest::qWait(50);
     EXPECT_TRUE(shows("informationGrid"));

@@ -43,3 +43,21 @@ TEST(RobotCommandLine, FaultsOfTwoNumbersRefuseOtherForms)
         for (const char *value : { "3", "1,2,3", "", "a,b" })
             EXPECT_THROW(parse({ option, value }), std::invalid_argument) << option << " " << value;
 }
+
+TEST(RobotCommandLine, EachSwitchSetsItsOwnFault)
+{
+    const struct {
+        const char *option;
+        bool RobotFaults::*fault;
+    } switches[] = {
+        { "--silent", &RobotFaults::Silent },
+        { "--no-sensor-answers", &RobotFaults::NoSensorAnswers },
+        { "--corrupt-crc", &RobotFaults::CorruptCrc },
+    };
+    for (const auto &tested : switches) {
+        const RobotOptions options = parse({ tested.option });
+        for (const auto &other : switches)
+            EXPECT_EQ(options.Faults.*other.fault, other.fault == tested.fault)
+                << tested.option << " " << other.option;
+    }
+}

@@ -49,14 +49,14 @@ TEST(ConnectPageRules, ProductNameAndVersionText)
     const auto named = [](const char *name) {
         BluetoothDevice device;
         device.Name = name;
-        return ConnectPage::IsWexaRobot(device);
+        return Pages::ConnectPage::IsWexaRobot(device);
     };
     EXPECT_TRUE(named("WEXA-12"));
     EXPECT_FALSE(named("WEXA"));
     EXPECT_FALSE(named("wexa-12"));
     EXPECT_FALSE(named("MyWEXA"));
-    EXPECT_EQ(ConnectPage::VersionTextOf(93), "v0.93");
-    EXPECT_EQ(ConnectPage::VersionTextOf(105), "v1.5");
+    EXPECT_EQ(Pages::ConnectPage::VersionTextOf(93), "v0.93");
+    EXPECT_EQ(Pages::ConnectPage::VersionTextOf(105), "v1.5");
 }
 
 } // namespace

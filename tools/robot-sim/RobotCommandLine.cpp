@@ -60,6 +60,7 @@ void AddOptions(QCommandLineParser &parser)
             "MS", QString::number(defaults.ReadyIntervalMilliseconds) },
         { "firmware-update-mode", "Start in firmware-update mode, as after an unfinished update." },
         { "silent", "Answer nothing." },
+        { "no-sensor-answers", "Answer everything but the sensor-value read." },
         { "answer-at-attempt", "Answer a request only when it arrives for the N-th time in a row.", "N",
             "1" },
         { "answer-delay", "Send every answer this many milliseconds late.", "MS", "0" },
@@ -96,6 +97,7 @@ RobotOptions Options(const QCommandLineParser &parser)
     options.InFirmwareUpdateMode = parser.isSet("firmware-update-mode");
     RobotFaults &faults = options.Faults;
     faults.Silent = parser.isSet("silent");
+    faults.NoSensorAnswers = parser.isSet("no-sensor-answers");
     faults.AnswerAtAttempt = number(parser, "answer-at-attempt");
     faults.AnswerDelayMilliseconds = number(parser, "answer-delay");
     faults.CorruptCrc = parser.isSet("corrupt-crc");

@@ -153,7 +153,8 @@ void RobotFirmware::handle(const QByteArray &packet, Clock::time_point now)
         }
         break;
     case SensorDataRead:
-        answer(SensorDataRead, packet, AnswerPayloads::Sensor(SensorValues()), now);
+        if (!options.Faults.NoSensorAnswers)
+            answer(SensorDataRead, packet, AnswerPayloads::Sensor(SensorValues()), now);
         break;
     default:
         break;

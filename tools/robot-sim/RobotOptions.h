@@ -8,6 +8,8 @@
 struct RobotFaults {
     // Receives everything and answers nothing.
     bool Silent = false;
+    // Answers everything but the sensor-value read.
+    bool NoSensorAnswers = false;
     // Answers a request only when the same bytes arrive for the N-th time in a row.
     int AnswerAtAttempt = 1;
     // Every answer leaves this much later.

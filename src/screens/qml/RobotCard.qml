@@ -53,25 +53,30 @@ Rectangle {
 
                     Rectangle {
                         objectName: "connectedBadge"
-                        Layout.preferredWidth: 150
+                        // 150 wide, or as wide as a larger theme font needs to keep the label whole.
+                        Layout.preferredWidth: Math.max(150, badgeRow.anchors.leftMargin + badgeRow.implicitWidth + badgeRow.spacing)
                         Layout.preferredHeight: 50
                         color: GlobalValues.CurrentTheme.NavColor
 
                         RowLayout {
+                            id: badgeRow
                             anchors.fill: parent
                             anchors.leftMargin: 20
                             spacing: 6
 
+                            // Small enough that "Connected" fits the 150 in the default theme.
                             Image {
-                                Layout.preferredHeight: 30
-                                Layout.preferredWidth: 30
+                                Layout.preferredHeight: 20
+                                Layout.preferredWidth: 20
                                 Layout.alignment: Qt.AlignVCenter
                                 fillMode: Image.PreserveAspectFit
                                 source: "qrc:/Wexa/assets/ConnectedIcon.png"
                                 sourceSize: Qt.size(100, 100)
                             }
                             ThemedLabel {
+                                objectName: "connectedLabel"
                                 Layout.alignment: Qt.AlignVCenter
+                                Layout.fillWidth: true
                                 text: "Connected"
                                 color: "white"
                             }

@@ -26,6 +26,13 @@ const QString BinaryType = QStringLiteral(".bin");
 const QString WrongCsv = QStringLiteral("Please select a csv file");
 const QString WrongBinary = QStringLiteral("Please select a valid binary file");
 
+// What the user is told goes to the log as well.
+void tellAndLog(const QString &kind, const QString &text)
+{
+    Toast::ShowToast(kind, text);
+    Logging::WriteToLogs(text);
+}
+
 // The extension with its leading dot, as the desktop names a file's type; empty without one.
 QString fileType(const QString &path)
 {
@@ -100,7 +107,7 @@ QCoro::Task<std::optional<QString>> FileHandlingLinux::pickFileOfType(QString ex
     const std::optional<QString> path = co_await desktop->PickOpenFile(extension);
     if (path && fileType(*path) == extension)
         co_return path;
-    Toast::ShowToast(QStringLiteral("Warning"), warning);
+    tellAndLog(QStringLiteral("Warning"), warning);
     co_return std::nullopt;
 }
 
@@ -155,9 +162,9 @@ QCoro::Task<bool> FileHandlingLinux::OpenAndSendYmodemFile()
     Ymodem ymodem;
     const bool uploaded = co_await ymodem.UploadFile(file, displayName);
     if (uploaded)
-        Toast::ShowToast(QStringLiteral("Success"), QStringLiteral("Firmware upload successful!"));
+        tellAndLog(QStringLiteral("Success"), QStringLiteral("Firmware upload successful!"));
     else
-        Toast::ShowToast(QStringLiteral("failure"),
+        tellAndLog(QStringLiteral("failure"),
             QStringLiteral("Firmware upload not successful, please reboot the unit and try again"));
     co_return uploaded;
 }
