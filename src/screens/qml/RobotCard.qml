@@ -139,6 +139,7 @@ Rectangle {
                                 topPadding: 5
                                 bottomPadding: 5
                                 text: "Clear"
+                                textColor: "black"
                                 backgroundColor: "white"
                                 borderWidth: 1
                                 onClicked: card.logic.DeleteLogData()
