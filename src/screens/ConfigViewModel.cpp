@@ -78,39 +78,39 @@ QStringList modeNames()
 } // namespace
 
 ConfigViewModel::ConfigViewModel()
-    : _OldOptConfig(std::make_unique<OperatingConfigView>(depthUnit()))
-    , _NewOptConfig(std::make_unique<OperatingConfigView>(depthUnit()))
+    : m_OldOptConfig(std::make_unique<OperatingConfigView>(depthUnit()))
+    , m_NewOptConfig(std::make_unique<OperatingConfigView>(depthUnit()))
 {
     setListOfModes(modeNames());
 }
 
 void ConfigViewModel::setOldOptConfig(std::unique_ptr<OperatingConfigView> value)
 {
-    SetProperty(_OldOptConfig, std::move(value), QStringLiteral("OldOptConfig"));
+    SetProperty(m_OldOptConfig, std::move(value), QStringLiteral("OldOptConfig"));
 }
 
 void ConfigViewModel::setNewOptConfig(std::unique_ptr<OperatingConfigView> value)
 {
-    SetProperty(_NewOptConfig, std::move(value), QStringLiteral("NewOptConfig"));
+    SetProperty(m_NewOptConfig, std::move(value), QStringLiteral("NewOptConfig"));
 }
 
 void ConfigViewModel::setSelectedItem(const QString &value)
 {
-    SetProperty(_SelectedItem, value, QStringLiteral("SelectedItem"));
-    _NewOptConfig->OptConfig()->OperationModeCurrent = GetOperationModeFromString(value);
+    SetProperty(m_SelectedItem, value, QStringLiteral("SelectedItem"));
+    m_NewOptConfig->OptConfig()->OperationModeCurrent = GetOperationModeFromString(value);
 }
 
 void ConfigViewModel::setListOfModes(const QStringList &value)
 {
-    SetProperty(_ListOfModes, value, QStringLiteral("ListOfModes"));
+    SetProperty(m_ListOfModes, value, QStringLiteral("ListOfModes"));
 }
 
 QList<int32_t> ConfigViewModel::CheckNewConfig() const
 {
     QList<int32_t> failing;
-    if (_NewOptConfig->UpperDepth() > _NewOptConfig->LowerDepth())
+    if (m_NewOptConfig->UpperDepth() > m_NewOptConfig->LowerDepth())
         failing << 0 << 1;
-    const Record &edited = *_NewOptConfig->OptConfig();
+    const Record &edited = *m_NewOptConfig->OptConfig();
     for (int32_t index = 0; index < static_cast<int32_t>(parameters().size()); ++index) {
         const Parameter &parameter = parameters()[static_cast<size_t>(index)];
         const int64_t value = parameter.field(edited);

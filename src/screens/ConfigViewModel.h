@@ -36,14 +36,14 @@ public:
     // Two views over two new default records, in the settings' depth unit.
     ConfigViewModel();
 
-    OperatingConfigView *OldOptConfig() const { return _OldOptConfig.get(); }
+    OperatingConfigView *OldOptConfig() const { return m_OldOptConfig.get(); }
     void setOldOptConfig(std::unique_ptr<OperatingConfigView> value);
-    OperatingConfigView *NewOptConfig() const { return _NewOptConfig.get(); }
+    OperatingConfigView *NewOptConfig() const { return m_NewOptConfig.get(); }
     void setNewOptConfig(std::unique_ptr<OperatingConfigView> value);
-    QString SelectedItem() const { return _SelectedItem; }
+    QString SelectedItem() const { return m_SelectedItem; }
     // Also writes the named mode into the edited record; no name throws std::invalid_argument.
     void setSelectedItem(const QString &value);
-    QStringList ListOfModes() const { return _ListOfModes; }
+    QStringList ListOfModes() const { return m_ListOfModes; }
     void setListOfModes(const QStringList &value);
 
     // Announce a change made inside a view.
@@ -74,8 +74,8 @@ signals:
     void ListOfModesChanged();
 
 private:
-    std::unique_ptr<OperatingConfigView> _OldOptConfig;
-    std::unique_ptr<OperatingConfigView> _NewOptConfig;
-    QString _SelectedItem;
-    QStringList _ListOfModes;
+    std::unique_ptr<OperatingConfigView> m_OldOptConfig;
+    std::unique_ptr<OperatingConfigView> m_NewOptConfig;
+    QString m_SelectedItem;
+    QStringList m_ListOfModes;
 };

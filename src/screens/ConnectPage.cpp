@@ -32,8 +32,8 @@ BluetoothDeviceList wexaRobots(const BluetoothDeviceList &devices)
 } // namespace
 
 ConnectPage::ConnectPage()
-    : _Info(GlobalValues::Info)
-    , _VersionText(VersionTextOf(GlobalValues::Settings->Last_Connnected_Robot_Version()))
+    : m_Info(GlobalValues::Info)
+    , m_VersionText(VersionTextOf(GlobalValues::Settings->Last_Connnected_Robot_Version()))
 {
     Subscribe<ConnectedToDeviceEventArgs>(GlobalEvent::ConnectedToDevice,
         [this](QObject *, const auto &args) { ConnectedToDeviceEventHandler(args); });
@@ -64,14 +64,14 @@ QString ConnectPage::VersionTextOf(int32_t version)
 
 QCoro::Task<void> ConnectPage::search()
 {
-    _ViewModel.setIsSearching(true);
+    m_ViewModel.setIsSearching(true);
     try {
         co_await Step(bluetooth().SearchBluetoothDevicesAsync());
     } catch (const PageGone &) {
         throw;
     } catch (...) {
         // No search runs, so none will end: the button comes back.
-        _ViewModel.setIsSearching(false);
+        m_ViewModel.setIsSearching(false);
         throw;
     }
 }
@@ -91,7 +91,7 @@ void ConnectPage::refill(const BluetoothDeviceList &snapshot)
 {
     if (IsGone())
         return;
-    DeviceListModel &list = *_ViewModel.BtDevices();
+    DeviceListModel &list = *m_ViewModel.BtDevices();
     list.Clear();
     for (const auto &device : wexaRobots(snapshot))
         list.Add(device);
@@ -108,7 +108,7 @@ void ConnectPage::reportSearchEnd(const BluetoothDeviceList &snapshot)
 {
     if (IsGone())
         return;
-    _ViewModel.setIsSearching(false);
+    m_ViewModel.setIsSearching(false);
     const BluetoothDeviceList robots = wexaRobots(snapshot);
     if (robots.isEmpty()) {
         Logging::WriteToLogs(QStringLiteral("Device found no WEXA devices on this enumeration."));
@@ -133,11 +133,11 @@ QCoro::Task<void> ConnectPage::ConnectToDevice(std::shared_ptr<BluetoothDevice> 
     const auto action = RobotAction::TryBegin();
     if (!action)
         co_return;
-    _ViewModel.setIsSearching(false);
+    m_ViewModel.setIsSearching(false);
     bluetooth().StopDeviceWatcher();
     co_await Step(connectAndRead(std::move(device)));
-    _ViewModel.setIsConnected(GlobalValues::IsConnected);
-    _ViewModel.setfirmwareUpdate(GlobalValues::firmwareUpdate);
+    m_ViewModel.setIsConnected(GlobalValues::IsConnected);
+    m_ViewModel.setfirmwareUpdate(GlobalValues::firmwareUpdate);
 }
 
 QCoro::Task<void> ConnectPage::connectAndRead(std::shared_ptr<BluetoothDevice> device)
@@ -166,7 +166,7 @@ QCoro::Task<void> ConnectPage::RemoveDevice(std::shared_ptr<BluetoothDevice> dev
 void ConnectPage::ConnectedToDeviceEventHandler(const ConnectedToDeviceEventArgs &args)
 {
     const QString name = args.ExternalDevice ? args.ExternalDevice->Name : QString();
-    _ViewModel.setIsConnected(true);
+    m_ViewModel.setIsConnected(true);
     GlobalValues::IsConnected = true;
     GlobalValues::ConnectedDeviceName = name;
     if (GlobalValues::Notifier) {
@@ -180,13 +180,13 @@ QCoro::Task<void> ConnectPage::disconnect()
 {
     Logging::WriteToLogs(QStringLiteral("Disconnecting from device."));
     bluetooth().ClosePort();
-    _ViewModel.setIsConnected(false);
+    m_ViewModel.setIsConnected(false);
     co_return;
 }
 
 void ConnectPage::LinkLostEventHandler()
 {
-    _ViewModel.setIsConnected(false);
+    m_ViewModel.setIsConnected(false);
 }
 
 } // namespace Pages

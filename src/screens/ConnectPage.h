@@ -34,9 +34,9 @@ public:
 
     ConnectPage();
 
-    ConnectViewModel *ViewModel() { return &_ViewModel; }
-    InfoViewModel *Info() const { return _Info; }
-    QString VersionText() const { return _VersionText; }
+    ConnectViewModel *ViewModel() { return &m_ViewModel; }
+    InfoViewModel *Info() const { return m_Info; }
+    QString VersionText() const { return m_VersionText; }
 
     // Named "WEXA" and something more, compared exactly.
     static bool IsWexaRobot(const BluetoothDevice &device);
@@ -82,9 +82,9 @@ private:
     QCoro::Task<void> eraseAndReread();
     QCoro::Task<void> DeleteLogs();
 
-    ConnectViewModel _ViewModel;
-    InfoViewModel *const _Info;
-    const QString _VersionText;
+    ConnectViewModel m_ViewModel;
+    InfoViewModel *const m_Info;
+    const QString m_VersionText;
 };
 
 } // namespace Pages

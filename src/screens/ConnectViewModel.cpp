@@ -3,7 +3,7 @@
 #include "link/GlobalValues.h"
 
 ConnectViewModel::ConnectViewModel()
-    : _IsConnected(GlobalValues::IsConnected)
+    : m_IsConnected(GlobalValues::IsConnected)
     , _firmwareUpdate(GlobalValues::firmwareUpdate)
 {
 }

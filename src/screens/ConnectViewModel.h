@@ -19,11 +19,11 @@ class ConnectViewModel : public BaseViewModel {
 public:
     ConnectViewModel();
 
-    DeviceListModel *BtDevices() { return &_BtDevices; }
-    bool IsSearching() const { return _IsSearching; }
-    void setIsSearching(bool value) { SetProperty(_IsSearching, value, QStringLiteral("IsSearching")); }
-    bool IsConnected() const { return _IsConnected; }
-    void setIsConnected(bool value) { SetProperty(_IsConnected, value, QStringLiteral("IsConnected")); }
+    DeviceListModel *BtDevices() { return &m_BtDevices; }
+    bool IsSearching() const { return m_IsSearching; }
+    void setIsSearching(bool value) { SetProperty(m_IsSearching, value, QStringLiteral("IsSearching")); }
+    bool IsConnected() const { return m_IsConnected; }
+    void setIsConnected(bool value) { SetProperty(m_IsConnected, value, QStringLiteral("IsConnected")); }
     bool firmwareUpdate() const { return _firmwareUpdate; }
     void setfirmwareUpdate(bool value)
     {
@@ -36,8 +36,8 @@ signals:
     void firmwareUpdateChanged();
 
 private:
-    DeviceListModel _BtDevices;
-    bool _IsSearching = false;
-    bool _IsConnected;
+    DeviceListModel m_BtDevices;
+    bool m_IsSearching = false;
+    bool m_IsConnected;
     bool _firmwareUpdate;
 };

@@ -54,7 +54,7 @@ QCoro::Task<void> ConnectPage::CheckBootloader()
 
 void ConnectPage::UpdateFWEventHandler(const UpdateFWEventArgs &args)
 {
-    _ViewModel.setfirmwareUpdate(args.Status);
+    m_ViewModel.setfirmwareUpdate(args.Status);
     GlobalValues::firmwareUpdate = args.Status;
 }
 

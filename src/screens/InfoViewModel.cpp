@@ -26,13 +26,13 @@ QCoro::Task<QByteArray> read(MessageType type)
 
 void InfoViewModel::setDeviceInfo(std::optional<Payloads::Read::DeviceConfig> value)
 {
-    SetProperty(_DeviceInfo, std::move(value), QStringLiteral("DeviceInfo"));
-    SetProperty(_Memory, MemoryText(_DeviceInfo), QStringLiteral("Memory"));
+    SetProperty(m_DeviceInfo, std::move(value), QStringLiteral("DeviceInfo"));
+    SetProperty(m_Memory, MemoryText(m_DeviceInfo), QStringLiteral("Memory"));
 }
 
 void InfoViewModel::setSensor(std::optional<Payloads::Read::Sensor> value)
 {
-    SetProperty(_Sensor, std::move(value), QStringLiteral("Sensor"));
+    SetProperty(m_Sensor, std::move(value), QStringLiteral("Sensor"));
 }
 
 void InfoViewModel::OnPropertyChanged(const QString &propertyName)
@@ -47,7 +47,8 @@ void InfoViewModel::OnPropertyChanged(const QString &propertyName)
 
 void InfoViewModel::UpdateBatteryPercentage()
 {
-    SetProperty(_BatteryPercentage, BatteryText(_DeviceInfo, _Sensor), QStringLiteral("BatteryPercentage"));
+    SetProperty(
+        m_BatteryPercentage, BatteryText(m_DeviceInfo, m_Sensor), QStringLiteral("BatteryPercentage"));
 }
 
 QString InfoViewModel::MemoryText(const std::optional<Payloads::Read::DeviceConfig> &device)

@@ -24,17 +24,17 @@ class InfoViewModel : public BaseViewModel {
 public:
     using BaseViewModel::BaseViewModel;
 
-    const std::optional<Payloads::Read::DeviceConfig> &DeviceInfo() const { return _DeviceInfo; }
+    const std::optional<Payloads::Read::DeviceConfig> &DeviceInfo() const { return m_DeviceInfo; }
     // Also recomputes the memory text.
     void setDeviceInfo(std::optional<Payloads::Read::DeviceConfig> value);
-    const std::optional<Payloads::Read::Sensor> &Sensor() const { return _Sensor; }
+    const std::optional<Payloads::Read::Sensor> &Sensor() const { return m_Sensor; }
     // Leaves the battery text as it was: UpdateBatteryPercentage recomputes it.
     void setSensor(std::optional<Payloads::Read::Sensor> value);
 
-    QString HWVersion() const { return _DeviceInfo ? _DeviceInfo->HWVersion : QString(); }
-    QString SWVersion() const { return _DeviceInfo ? _DeviceInfo->SWVersion : QString(); }
-    QString BatteryPercentage() const { return _BatteryPercentage; }
-    QString Memory() const { return _Memory; }
+    QString HWVersion() const { return m_DeviceInfo ? m_DeviceInfo->HWVersion : QString(); }
+    QString SWVersion() const { return m_DeviceInfo ? m_DeviceInfo->SWVersion : QString(); }
+    QString BatteryPercentage() const { return m_BatteryPercentage; }
+    QString Memory() const { return m_Memory; }
 
     void UpdateBatteryPercentage();
 
@@ -59,8 +59,8 @@ protected:
     void OnPropertyChanged(const QString &propertyName) override;
 
 private:
-    std::optional<Payloads::Read::DeviceConfig> _DeviceInfo;
-    std::optional<Payloads::Read::Sensor> _Sensor;
-    QString _BatteryPercentage;
-    QString _Memory;
+    std::optional<Payloads::Read::DeviceConfig> m_DeviceInfo;
+    std::optional<Payloads::Read::Sensor> m_Sensor;
+    QString m_BatteryPercentage;
+    QString m_Memory;
 };

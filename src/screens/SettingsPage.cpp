@@ -61,9 +61,9 @@ void showAdvancedMenu(bool show)
 } // namespace
 
 SettingsPage::SettingsPage()
-    : _ViewModel(GlobalValues::Settings)
-    , advancedSwitch(_ViewModel->AdvancedConfig())
-    , _passwordNeeded(_ViewModel->AdminPassword() != SettingsViewModel::NoPasswordSentinel)
+    : m_ViewModel(GlobalValues::Settings)
+    , advancedSwitch(m_ViewModel->AdvancedConfig())
+    , _passwordNeeded(m_ViewModel->AdminPassword() != SettingsViewModel::NoPasswordSentinel)
 {
 }
 

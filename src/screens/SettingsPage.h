@@ -24,7 +24,7 @@ class SettingsPage : public PageObject {
 public:
     SettingsPage();
 
-    SettingsViewModel *ViewModel() const { return _ViewModel; }
+    SettingsViewModel *ViewModel() const { return m_ViewModel; }
     bool passwordNeeded() const { return _passwordNeeded; }
     bool AdvancedSwitch() const { return advancedSwitch; }
 
@@ -49,7 +49,7 @@ private:
     void turnSwitchOff();
     void setAdvancedSwitch(bool on);
 
-    SettingsViewModel *_ViewModel;
+    SettingsViewModel *m_ViewModel;
     bool advancedSwitch;
     bool _passwordNeeded;
 };
