@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -251,8 +252,11 @@ TEST_F(ServiceVisit, SearchConnectReadConfigureUploadDownloadReopenAndDisconnect
     w.render("visit-3-downloaded");
 
     desktop->openAnswers.enqueue(csv);
+    // The file's records are plotted last.
+    const QSignalSpy replotted(evaluate.viewModel()->Plot(), &SensorPlot::ChartChanged);
     w.click("openDataButton");
-    ASSERT_TRUE(w.waitFor([&] { return evaluate.viewModel()->LogHeader().has_value(); }));
+    ASSERT_TRUE(w.waitFor([&] { return !replotted.isEmpty(); }));
+    ASSERT_TRUE(evaluate.viewModel()->LogHeader().has_value());
     EXPECT_EQ(desktop->openRequests, QStringList({ ".csv" }));
     EXPECT_EQ(evaluate.viewModel()->LogsVersion(), RobotFirmware);
     checkPlot();
@@ -276,7 +280,10 @@ TEST_F(ServiceVisit, SearchConnectReadConfigureUploadDownloadReopenAndDisconnect
     EXPECT_FALSE(GlobalValues::IsConnected);
     EXPECT_TRUE(LogLines().contains("Disconnecting from device."));
     EXPECT_TRUE(w.waitFor([&] { return world.RunningRobots().isEmpty(); })) << "the robot's line ended";
-    EXPECT_TRUE(dialogs->toasts.filter("#DC3545").isEmpty()) << dialogs->toasts.join('\n').toStdString();
+    EXPECT_EQ(dialogs->toasts,
+        QStringList({ "#53A653: Connected!", "#007BFF: Success", "#53A653: Configuration Saved",
+            "#53A653: Configuration updated", "#007BFF: Success" }))
+        << "no warning and no failure on the way";
 
     // The application goes as its window closes.
     app->OnSleep();
@@ -309,6 +316,7 @@ TEST_F(ServiceVisit, SearchConnectReadConfigureUploadDownloadReopenAndDisconnect
     EXPECT_EQ(settings[0], downloads());
     EXPECT_EQ(settings[1], "m");
     EXPECT_EQ(settings[2], "True") << "auto-delete";
+    EXPECT_EQ(settings[3], SettingsViewModel::Instance().SoftwareVersionCurrent());
     EXPECT_EQ(settings[4], "Default");
     EXPECT_EQ(settings[5], "True") << "advanced mode";
     EXPECT_EQ(settings[6], QString::number(RobotFirmware)) << "the last robot's version";
