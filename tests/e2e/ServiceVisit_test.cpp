@@ -166,10 +166,12 @@ TEST_F(ServiceVisit, SearchConnectReadConfigureUploadDownloadReopenAndDisconnect
     w.click("searchButton");
     const QString cell = "deviceListCell_" + RobotName;
     auto &connect = *qobject_cast<ConnectPage *>(app->MainPage().CurrentPage());
-    ASSERT_TRUE(w.waitFor([&] { return connect.ViewModel()->BtDevices()->rowCount() == 1; }));
+    ASSERT_TRUE(w.waitFor([&] { return connect.ViewModel()->BtDevices()->rowCount() == 1; }))
+        << LogLines().join('\n').toStdString();
     ASSERT_NE(WaitForShown(w.page(), cell), nullptr);
-    EXPECT_TRUE(w.waitFor(
-        [] { return LogLines().contains("Device found the following WEXA robots:\t\t" + RobotName); }));
+    EXPECT_TRUE(w.waitFor([] {
+        return LogLines().contains("Device found the following WEXA robots:\t\t" + RobotName);
+    })) << LogLines().join('\n').toStdString();
     ScreensTest::Click(Find<QQuickItem>(w.item(cell), "connectButton"));
     ASSERT_TRUE(
         w.waitFor([&] { return w.shows("robotCard") && !w.text("batteryStatus").isEmpty() && robotIdle(); }));
