@@ -10,9 +10,12 @@
 #include "link/DeviceCommands.h"
 #include "link/GlobalValues.h"
 #include "link/ReceiveDrain.h"
+#include "screens/ConfigViewModel.h"
 #include "screens/DiagnosticsViewModel.h"
+#include "screens/InfoViewModel.h"
 #include "screens/SensorGraph.h"
 #include "screens/SettingsViewModel.h"
+#include "screens/SharedObjects.h"
 #include "storage/BackgroundWork.h"
 #include "storage/IFileHandling.h"
 
@@ -114,12 +117,28 @@ void logSave(bool saved, const QString &path)
         + path);
 }
 
+// The robot's versions and the configuration last read from it, as they are when the file is written:
+// the file's title and its configuration lines.
+std::optional<Payloads::Read::DeviceConfig> robotVersions()
+{
+    return GlobalValues::Info ? GlobalValues::Info->DeviceInfo() : std::nullopt;
+}
+
+Payloads::Read::OperatingConfig robotConfiguration()
+{
+    const OperatingConfigView *read = GlobalValues::Config ? GlobalValues::Config->OldOptConfig() : nullptr;
+    return read && read->OptConfig() ? *read->OptConfig() : Payloads::Read::OperatingConfig();
+}
+
 // The records in the downloads folder, then, when the user wants one or that failed, a copy
 // through the save dialog.
 QCoro::Task<void> save(FileData records, QString path)
 {
     IFileHandling &files = ServiceRegistry::Get<IFileHandling>();
-    const bool saved = co_await files.SaveFile(records, path, false, std::nullopt, {});
+    // Named, not temporaries in the awaited calls: g++ 12 destroys those twice.
+    const std::optional<Payloads::Read::DeviceConfig> versions = robotVersions();
+    const Payloads::Read::OperatingConfig configuration = robotConfiguration();
+    const bool saved = co_await files.SaveFile(records, path, false, versions, configuration);
     logSave(saved, path);
     bool secondCopy = true;
     if (saved) {
@@ -134,7 +153,7 @@ QCoro::Task<void> save(FileData records, QString path)
     if (!secondCopy)
         co_return;
     const bool copied = co_await ServiceRegistry::Get<IFileHandling>().SaveFileWithDialog(
-        std::move(records), QStringLiteral("csv"), path, false, std::nullopt, {});
+        std::move(records), QStringLiteral("csv"), path, false, versions, configuration);
     logSave(copied, path);
 }
 

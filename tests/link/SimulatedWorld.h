@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QVariantMap>
@@ -51,6 +54,24 @@ public:
         const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 10000);
         EXPECT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
         return reply;
+    }
+
+    // The robot programs the mock BlueZ started that still run (ended ones it has not reaped yet left
+    // out): a robot ends when the client closes its end of the link.
+    QList<int> RunningRobots() const
+    {
+        QList<int> robots;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state parent ...": the name may hold spaces and brackets.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[0] != "Z" && fields[1].toInt() == bluezPid)
+                robots << entry.toInt();
+        }
+        return robots;
     }
 
 private:
