@@ -165,7 +165,7 @@ TEST_F(ServiceVisit, SearchConnectReadConfigureUploadDownloadReopenAndDisconnect
     // Search, connect and read.
     w.click("searchButton");
     const QString cell = "deviceListCell_" + RobotName;
-    auto &connect = *qobject_cast<ConnectPage *>(app->MainPage().CurrentPage());
+    auto &connect = *qobject_cast<Pages::ConnectPage *>(app->MainPage().CurrentPage());
     ASSERT_TRUE(w.waitFor([&] { return connect.ViewModel()->BtDevices()->rowCount() == 1; }))
         << LogLines().join('\n').toStdString();
     ASSERT_NE(WaitForShown(w.page(), cell), nullptr);

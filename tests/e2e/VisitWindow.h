@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace VisitWindow {
@@ -49,7 +50,15 @@ public:
         return ScreensTest::Find<QQuickItem>(root(), objectName);
     }
     QString text(const QString &objectName) const { return item(objectName)->property("text").toString(); }
-    bool shows(const QString &objectName) const { return item(objectName)->isVisible(); }
+    // False also while the element is not built: the robot card loads with the connection.
+    bool shows(const QString &objectName) const
+    {
+        const QList<QObject *> all = ScreensTest::Descendants(root());
+        return std::any_of(all.begin(), all.end(), [&objectName](QObject *object) {
+            const auto *shown = qobject_cast<QQuickItem *>(object);
+            return shown && object->objectName() == objectName && shown->isVisible();
+        });
+    }
     void click(const QString &objectName) const { ScreensTest::Click(item(objectName)); }
 
     // Opens the page of the menu entry and waits until it has slid in.
