@@ -12,8 +12,10 @@
 #include "support/FakeFileHandling.h"
 #include "support/ScaledTime.h"
 
+#include <QAreaSeries>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineSeries>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -200,7 +202,17 @@ TEST_F(EvaluatePage, ACompleteDownloadIsPlottedAndSavedInTheDownloadsFolder)
     EXPECT_DOUBLE_EQ(y->max(), plot().Chart().YAxis->Maximum);
     EXPECT_LT(plot().Chart().Points.back().y(), 0) << "depth is drawn downwards";
     EXPECT_EQ(drawn->color(), QColor(5, 57, 74));
-    EXPECT_TRUE(drawn->pointsVisible());
+    // More records than pixel columns: their band in the series colour; markers would only smear.
+    EXPECT_TRUE(plot().DrawnAsBand());
+    EXPECT_FALSE(drawn->pointsVisible());
+    EXPECT_EQ(drawn->count(), 0);
+    const auto *band = qobject_cast<QAreaSeries *>(view->property("chartBand").value<QObject *>());
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->color(), QColor(5, 57, 74));
+    EXPECT_EQ(band->pen().color(), QColor(5, 57, 74));
+    const auto columns = Find<QQuickItem>(view.get(), "chartView")->property("plotArea").toRectF().width();
+    EXPECT_NEAR(band->upperSeries()->count(), columns, 1);
+    EXPECT_EQ(band->lowerSeries()->count(), band->upperSeries()->count());
     EXPECT_EQ(
         link->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Samples().size(); }),
         FullPagesOfNewerRecords)
@@ -324,6 +336,10 @@ TEST_F(EvaluatePage, SavedFilesOfBothLayoutsOpenInTheirOwnLayout)
     ASSERT_TRUE(ProcessEventsUntil([&] { return plot().Chart().Points.size() == 30; }));
     EXPECT_EQ(plot().Chart().XAxis->Title, "samples") << "the older layout over its sample numbers";
     EXPECT_FLOAT_EQ(float(plot().Chart().Points.back().y()), -129 * 0.01f);
+    // Few records far apart: the line itself, with circle markers.
+    EXPECT_FALSE(plot().DrawnAsBand());
+    EXPECT_EQ(series()->count(), 30);
+    EXPECT_TRUE(series()->pointsVisible());
 
     Click(Find<QQuickItem>(view.get(), "openDataButton"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return plot().Chart().Points.size() == 20; }));
@@ -371,7 +387,7 @@ TEST_F(EvaluatePage, AFullLogDrawsAFewPointsAColumnAndTracksTheExactRecord)
     QTest::qWait(1000);
 
     const auto columns = Find<QQuickItem>(view.get(), "chartView")->property("plotArea").toRectF().width();
-    EXPECT_LE(plot().DrawnPointCount(), 4 * qsizetype(columns) + 4);
+    EXPECT_LE(plot().DrawnPointCount(), 2 * qsizetype(columns) + 2);
     EXPECT_EQ(plot().Chart().XAxis->Title, "hours");
     const QVariantMap tracked = plot().trackerAt(777777 * 0.2 / 3600);
     EXPECT_DOUBLE_EQ(tracked["x"].toDouble(), 777777 * (0.2 / 3600));
