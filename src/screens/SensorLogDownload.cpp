@@ -10,9 +10,12 @@
 #include "link/DeviceCommands.h"
 #include "link/GlobalValues.h"
 #include "link/ReceiveDrain.h"
+#include "screens/ConfigViewModel.h"
 #include "screens/DiagnosticsViewModel.h"
+#include "screens/InfoViewModel.h"
 #include "screens/SensorGraph.h"
 #include "screens/SettingsViewModel.h"
+#include "screens/SharedObjects.h"
 #include "storage/BackgroundWork.h"
 #include "storage/IFileHandling.h"
 
@@ -114,12 +117,27 @@ void logSave(bool saved, const QString &path)
         + path);
 }
 
+// What a saved log says of its robot: the device information and the operating configuration
+// last read from it, taken at the moment of saving; without a connection no device information and
+// the default configuration.
+std::optional<Payloads::Read::DeviceConfig> deviceInfo()
+{
+    return GlobalValues::Info ? GlobalValues::Info->DeviceInfo() : std::nullopt;
+}
+
+Payloads::Read::OperatingConfig robotConfig()
+{
+    const OperatingConfigView *current
+        = GlobalValues::Config ? GlobalValues::Config->OldOptConfig() : nullptr;
+    return current && current->OptConfig() ? *current->OptConfig() : Payloads::Read::OperatingConfig();
+}
+
 // The records in the downloads folder, then, when the user wants one or that failed, a copy
 // through the save dialog.
 QCoro::Task<void> save(FileData records, QString path)
 {
     IFileHandling &files = ServiceRegistry::Get<IFileHandling>();
-    const bool saved = co_await files.SaveFile(records, path, false, std::nullopt, {});
+    const bool saved = co_await files.SaveFile(records, path, false, deviceInfo(), robotConfig());
     logSave(saved, path);
     bool secondCopy = true;
     if (saved) {
@@ -134,7 +152,7 @@ QCoro::Task<void> save(FileData records, QString path)
     if (!secondCopy)
         co_return;
     const bool copied = co_await ServiceRegistry::Get<IFileHandling>().SaveFileWithDialog(
-        std::move(records), QStringLiteral("csv"), path, false, std::nullopt, {});
+        std::move(records), QStringLiteral("csv"), path, false, deviceInfo(), robotConfig());
     logSave(copied, path);
 }
 

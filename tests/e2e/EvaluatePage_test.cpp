@@ -2,7 +2,9 @@
 // its files in a temporary downloads folder.
 
 #include "link/RobotLink.h"
+#include "screens/ConfigViewModel.h"
 #include "screens/DiagnosticsPage.h"
+#include "screens/InfoViewModel.h"
 #include "screens/RobotAction.h"
 #include "screens/ScreensTestSupport.h"
 #include "screens/SensorPlot.h"
@@ -80,6 +82,9 @@ protected:
     {
         closePage();
         link.reset();
+        GlobalValues::Info = nullptr;
+        GlobalValues::KeepConfig(nullptr);
+        GlobalValues::ConnectedDeviceName = formerDeviceName;
         ServiceRegistry::Unregister<IFileHandling>();
         DiagnosticsViewModel::SetProcessWide(nullptr);
         GlobalValues::CurrentTheme = nullptr;
@@ -154,6 +159,8 @@ protected:
     const std::shared_ptr<FakeFileHandling> files = std::make_shared<FakeFileHandling>();
     const std::shared_ptr<WatchingDialogs> dialogs = std::make_shared<WatchingDialogs>();
     std::unique_ptr<RobotLink> link;
+    std::unique_ptr<InfoViewModel> info;
+    const QString formerDeviceName = GlobalValues::ConnectedDeviceName;
     WarningCatcher warnings;
     QQmlEngine engine;
     QQuickWindow window;
@@ -164,6 +171,19 @@ protected:
 TEST_F(EvaluatePage, ACompleteDownloadIsPlottedAndSavedInTheDownloadsFolder)
 {
     connect(robotWithRecords(FullPagesOfNewerRecords));
+    // What the connect page keeps of the robot: its device information as read, and its operating
+    // configuration (other than the defaults, so the file shows where its values came from).
+    info = Await(InfoViewModel::GetInfoViewModel());
+    ASSERT_TRUE(info && info->DeviceInfo());
+    GlobalValues::Info = info.get();
+    GlobalValues::ConnectedDeviceName = "WEXA 1001";
+    auto robotConfig = std::make_shared<Payloads::Read::OperatingConfig>();
+    robotConfig->OperationModeCurrent = OperatingMode::MANUAL_MODE;
+    robotConfig->UpperDepth = 321;
+    robotConfig->Timeout = 4321;
+    auto config = std::make_unique<ConfigViewModel>();
+    config->setOldOptConfig(std::make_unique<OperatingConfigView>(robotConfig, "m"));
+    GlobalValues::KeepConfig(std::move(config));
     openPage();
     const QList<LogSample> robotSamples
         = link->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Samples(); });
@@ -186,6 +206,21 @@ TEST_F(EvaluatePage, ACompleteDownloadIsPlottedAndSavedInTheDownloadsFolder)
     EXPECT_EQ(fromFile.last().SensorDepth, robotSamples[DecodedOfFullPages - 1].SensorDepth);
     EXPECT_EQ(fromFile.last().Sample, DecodedOfFullPages - 1);
     expectReadableByPython(path, DecodedOfFullPages, 12);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readLine().toStdString(), "\"WEXA 1001, HW Version: v1.2, SW Version: v0.93\"\r\n");
+    EXPECT_EQ(file.readLine().toStdString(),
+        "OperationModeCurrent,RudderSpeed,MotorEncodeStepsPerDegree,MotorEncoderPositionEndStopOne,"
+        "MotorEncoderPositionEndStopTwo,MaxRobotSpeed,MaxRoll,RudderWindow,Setpoint,UpperDepth,LowerDepth,"
+        "SetpointDelta,Timeout,MaxDownRudderAngle,MaxUpRudderAngle\r\n");
+    EXPECT_EQ(file.readLine().toStdString(),
+        "MANUAL_MODE,3000,0,0,0,100,25,12000,500,321,2000,20,4321,15000,12000\r\n");
+    EXPECT_EQ(Await(files->GetLogVersion(path)), std::make_pair(12, 93)) << "the robot's own versions";
+    const LogHeader header = Await(files->ReadLogHeader(path));
+    EXPECT_EQ(header.SerialNumber, "WEXA 1001");
+    ASSERT_TRUE(header.OperationalParameters);
+    EXPECT_EQ(header.OperationalParameters->UpperDepth, 321);
 
     EXPECT_EQ(GlobalValues::Diagnostics, page->viewModel());
     ASSERT_TRUE(plot().HasAxes());
