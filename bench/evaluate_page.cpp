@@ -112,22 +112,28 @@ struct SwitchFigures {
     qsizetype drawnPoints = 0;
 };
 
-// Three switches between depth and heading: from the call to the first frame drawn after it.
-SwitchFigures switches(int count)
+// The picker's indices of the two attributes measured.
+constexpr int DepthItem = 0;
+constexpr int HeadingItem = 1;
+
+// Seven switches to the attribute, each from the other one: from the call to the first frame drawn
+// after it.
+SwitchFigures switches(int count, int item)
 {
     PageInWindow shown;
     DiagnosticsViewModel &viewModel = *shown.page->viewModel();
     viewModel.setReadLogs2(records(count));
     viewModel.setLogsVersion(93);
-    shown.page->pickGraph(0);
-    shown.waitFrames(5);
+    const int other = item == DepthItem ? HeadingItem : DepthItem;
     std::vector<double> times;
     SwitchFigures figures;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
+        shown.page->pickGraph(other);
+        shown.waitFrames(5);
         shown.probe.Reset();
         QElapsedTimer clock;
         clock.start();
-        shown.page->pickGraph(i % 2 == 0 ? 1 : 0);
+        shown.page->pickGraph(item);
         shown.waitFrames(1);
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
         shown.waitFrames(3);
@@ -139,6 +145,21 @@ SwitchFigures switches(int count)
     return figures;
 }
 
+void reportSwitches(const char *attribute, int item)
+{
+    const SwitchFigures few = switches(1000, item);
+    const SwitchFigures full = switches(FullLog, item);
+    std::printf("switch to %s, to its rendered frame: %.1f ms at 1,000 records, %.1f ms at %d: ratio %.2f "
+                "(goal at most 2)\n",
+        attribute, few.medianMilliseconds, full.medianMilliseconds, FullLog,
+        full.medianMilliseconds / few.medianMilliseconds);
+    std::printf("longest freeze of the window during a switch to %s at %d records: %.1f ms (goal under 100 "
+                "ms)\n",
+        attribute, FullLog, full.longestFreeze);
+    std::printf("points in the chart of %s: %lld at 1,000 records, %lld at %d records\n", attribute,
+        static_cast<long long>(few.drawnPoints), static_cast<long long>(full.drawnPoints), FullLog);
+}
+
 qsizetype drawnAtWidth(int count, int width)
 {
     PageInWindow shown;
@@ -146,7 +167,7 @@ qsizetype drawnAtWidth(int count, int width)
     shown.page->viewModel()->setLogsVersion(93);
     shown.view->setWidth(width);
     shown.waitFrames(5);
-    shown.page->pickGraph(0);
+    shown.page->pickGraph(DepthItem);
     shown.waitFrames(3);
     return shown.page->viewModel()->Plot()->DrawnPointCount();
 }
@@ -189,23 +210,17 @@ int main(int argc, char **argv)
     settings.setDownloadsPath(downloads.path());
     settings.setLast_Connnected_Robot_Version(93);
     settings.setDepthUnit(QStringLiteral("m"));
+    // The picker offers every attribute of the newer layout.
+    settings.setAdvancedConfig(true);
     GlobalValues::Settings = &settings;
     DefaultTheme theme;
     GlobalValues::CurrentTheme = &theme;
 
-    const SwitchFigures few = switches(1000);
-    const SwitchFigures full = switches(FullLog);
-    std::printf("attribute switch to its rendered frame: %.1f ms at 1,000 records, %.1f ms at %d: ratio %.2f "
-                "(goal at most 2)\n",
-        few.medianMilliseconds, full.medianMilliseconds, FullLog,
-        full.medianMilliseconds / few.medianMilliseconds);
-    std::printf("longest freeze of the window during a switch at %d records: %.1f ms (goal under 100 ms)\n",
-        FullLog, full.longestFreeze);
-    std::printf(
-        "points in the chart: %lld at 1,000 records, %lld at %d records; at %d records %lld for a 400 px "
-        "wide page and %lld for 1,600 px\n",
-        static_cast<long long>(few.drawnPoints), static_cast<long long>(full.drawnPoints), FullLog, FullLog,
-        static_cast<long long>(drawnAtWidth(FullLog, 400)),
+    reportSwitches("depth", DepthItem);
+    reportSwitches("heading", HeadingItem);
+    std::printf("points in the chart of depth at %d records: %lld for a 400 px wide page and %lld for 1,600 "
+                "px\n",
+        FullLog, static_cast<long long>(drawnAtWidth(FullLog, 400)),
         static_cast<long long>(drawnAtWidth(FullLog, 1600)));
     if (argc > 1 && QByteArray(argv[1]) == "--download")
         download();

@@ -88,9 +88,9 @@ SensorChart DiagnosticsPage::InitGraph()
     return SensorGraph::InitGraph();
 }
 
-void DiagnosticsPage::UpdateGraph(int32_t SWVersion, std::optional<QString> GraphAttribute)
+void DiagnosticsPage::UpdateGraph(int32_t SWVersion, const std::optional<QString> &GraphAttribute)
 {
-    SensorGraph::UpdateGraph(*ViewModel, SWVersion, std::move(GraphAttribute));
+    SensorGraph::UpdateGraph(*ViewModel, SWVersion, GraphAttribute);
 }
 
 void DiagnosticsPage::SelectionChanged(const QString &selected)

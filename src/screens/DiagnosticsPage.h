@@ -48,7 +48,7 @@ public:
     }
 
     static SensorChart InitGraph();
-    void UpdateGraph(int32_t SWVersion, std::optional<QString> GraphAttribute);
+    void UpdateGraph(int32_t SWVersion, const std::optional<QString> &GraphAttribute);
     // Replots the stored records for the picker's label; an empty label is no selection.
     void SelectionChanged(const QString &selected);
 

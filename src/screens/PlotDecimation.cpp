@@ -1,41 +1,46 @@
 #include "screens/PlotDecimation.h"
 
 #include <algorithm>
-#include <array>
+#include <limits>
 
-QList<QPointF> DecimatePerColumn(std::span<const QPointF> points, double xMin, double xMax, int columns)
+ColumnEnvelope EnvelopePerColumn(std::span<const QPointF> points, double xMin, double xMax, int columns)
 {
-    QList<QPointF> kept;
+    ColumnEnvelope envelope;
     if (points.empty())
-        return kept;
+        return envelope;
     columns = std::max(columns, 1);
     const double width = xMax - xMin;
     const double perX = width > 0 ? columns / width : 0;
-    const auto columnOf = [&](double x) {
-        const double at = (x - xMin) * perX;
-        return at <= 0 ? 0 : std::min(columns - 1, int(at));
-    };
-    kept.reserve(qsizetype(columns) * 4);
+    envelope.Upper.reserve(columns);
+    envelope.Lower.reserve(columns);
     size_t first = 0;
     while (first < points.size()) {
-        const int column = columnOf(points[first].x());
+        const double at = (points[first].x() - xMin) * perX;
+        const int column = at <= 0 ? 0 : std::min(columns - 1, int(at));
+        // In X order a column ends at the first point at or past its right edge; the last column
+        // takes everything after.
+        const double edge = column + 1 < columns ? column + 1 : std::numeric_limits<double>::infinity();
         size_t least = first;
         size_t greatest = first;
-        size_t last = first;
-        while (last + 1 < points.size() && columnOf(points[last + 1].x()) == column) {
-            ++last;
-            if (points[last].y() < points[least].y())
-                least = last;
-            if (points[last].y() > points[greatest].y())
-                greatest = last;
+        double lowest = points[first].y();
+        double highest = lowest;
+        size_t next = first + 1;
+        for (; next < points.size() && (points[next].x() - xMin) * perX < edge; ++next) {
+            const double y = points[next].y();
+            if (y < lowest) {
+                lowest = y;
+                least = next;
+            }
+            if (y > highest) {
+                highest = y;
+                greatest = next;
+            }
         }
-        std::array<size_t, 4> chosen { first, std::min(least, greatest), std::max(least, greatest), last };
-        const auto end = std::unique(chosen.begin(), chosen.end());
-        for (auto index = chosen.begin(); index != end; ++index)
-            kept.append(points[*index]);
-        first = last + 1;
+        envelope.Upper.append(points[greatest]);
+        envelope.Lower.append(points[least]);
+        first = next;
     }
-    return kept;
+    return envelope;
 }
 
 const QPointF *NearestByX(std::span<const QPointF> points, double x)

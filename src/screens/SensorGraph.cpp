@@ -94,29 +94,34 @@ SensorChart chartOf(const std::optional<QList<Record>> &records, QString attribu
         attribute = DepthProperty;
     const int32_t Record::*member = SensorRecordFields::Find<Record>(attribute);
     if (records && !records->isEmpty()) {
+        const QString unit = knownDepthUnit(settings.DepthUnit);
+        const float k = factor(attribute, unit);
+        // One pass over the records, which a full log makes larger than the caches: the points over
+        // the sample number, rescaled in time once the span is known.
         int32_t minV = records->front().*member;
         int32_t maxV = minV;
         int32_t minS = records->front().Sample;
         int32_t maxS = minS;
+        chart.Points.reserve(size_t(records->size()));
         for (const Record &record : *records) {
-            minV = std::min(minV, record.*member);
-            maxV = std::max(maxV, record.*member);
+            const int32_t value = record.*member;
+            minV = std::min(minV, value);
+            maxV = std::max(maxV, value);
             minS = std::min(minS, record.Sample);
             maxS = std::max(maxS, record.Sample);
+            chart.Points.emplace_back(record.Sample, double(float(value) * k));
         }
         int64_t r = int64_t { maxV } - minV;
         if (r == 0)
             r = 10;
-        const QString unit = knownDepthUnit(settings.DepthUnit);
-        const float k = factor(attribute, unit);
         // Without a usable logging frequency time has no scale: X stays the sample number.
         const bool timed
             = overTime && std::isfinite(settings.LoggingFrequency) && settings.LoggingFrequency > 0;
         const TimeScale scale = timed ? timeScale(int64_t { maxS } - minS, settings.LoggingFrequency)
                                       : TimeScale { 1, 0, QStringLiteral("samples") };
-        chart.Points.reserve(size_t(records->size()));
-        for (const Record &record : *records)
-            chart.Points.emplace_back(record.Sample * scale.step, double(float(record.*member) * k));
+        if (scale.step != 1)
+            for (QPointF &scaled : chart.Points)
+                scaled.setX(scaled.x() * scale.step);
         chart.XAxis = timed ? ChartAxis { scale.title, 0, scale.duration }
                             : ChartAxis { scale.title, double(minS), double(maxS) };
         double low = (minV - 0.2 * double(r)) * double(k);
@@ -157,9 +162,10 @@ PlotSettings CurrentSettings()
     return { double(settings.LoggingFrequency), settings.DepthUnit() };
 }
 
-void UpdateGraph(DiagnosticsViewModel &viewModel, int32_t SWVersion, std::optional<QString> GraphAttribute)
+void UpdateGraph(
+    DiagnosticsViewModel &viewModel, int32_t SWVersion, const std::optional<QString> &GraphAttribute)
 {
-    SensorChart chart = BuildGraph(viewModel, SWVersion, std::move(GraphAttribute), CurrentSettings());
+    SensorChart chart = BuildGraph(viewModel, SWVersion, GraphAttribute, CurrentSettings());
     if (SensorPlot *plot = viewModel.Plot())
         plot->SetChart(std::move(chart));
 }

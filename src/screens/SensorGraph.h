@@ -33,7 +33,8 @@ SensorChart BuildGraph(const DiagnosticsViewModel &viewModel, int32_t SWVersion,
 PlotSettings CurrentSettings();
 
 // Builds the chart with the settings' values and hands it to the view model's chart view.
-void UpdateGraph(DiagnosticsViewModel &viewModel, int32_t SWVersion, std::optional<QString> GraphAttribute);
+void UpdateGraph(
+    DiagnosticsViewModel &viewModel, int32_t SWVersion, const std::optional<QString> &GraphAttribute);
 
 // The layout's label table: the property the label plots in records of that version.
 std::optional<QString> PropertyFor(

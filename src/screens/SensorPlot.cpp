@@ -2,6 +2,9 @@
 
 #include "screens/PlotDecimation.h"
 
+#include <QAreaSeries>
+#include <QLineSeries>
+#include <QScopedValueRollback>
 #include <QValueAxis>
 #include <QXYSeries>
 #include <algorithm>
@@ -9,6 +12,8 @@
 namespace {
 
 constexpr qreal MarkerSize = 4;
+// Markers closer than this, on average, merge into a smear that costs drawing time and shows nothing.
+constexpr qreal MarkerSpacing = 2 * MarkerSize;
 
 // QtCharts draws nothing on an axis whose ends meet: one record widens it around its value.
 void setRange(QValueAxis &axis, const ChartAxis &range)
@@ -51,9 +56,11 @@ std::span<const QPointF> SensorPlot::byX() const
     return sortedCopy.empty() ? std::span<const QPointF>(chart.Points) : std::span<const QPointF>(sortedCopy);
 }
 
-void SensorPlot::attach(QObject *seriesObject, QObject *xAxisObject, QObject *yAxisObject)
+void SensorPlot::attach(
+    QObject *seriesObject, QObject *bandObject, QObject *xAxisObject, QObject *yAxisObject)
 {
     series = qobject_cast<QXYSeries *>(seriesObject);
+    band = qobject_cast<QAreaSeries *>(bandObject);
     xAxis = qobject_cast<QValueAxis *>(xAxisObject);
     yAxis = qobject_cast<QValueAxis *>(yAxisObject);
     draw();
@@ -64,26 +71,43 @@ void SensorPlot::setColumns(int pixels)
     if (pixels < 1 || pixels == columns)
         return;
     columns = pixels;
-    draw();
+    // A new range moves the plot area while the drawing goes on, which then uses the new width.
+    if (!drawing)
+        draw();
 }
 
 void SensorPlot::draw()
 {
-    if (!series || !xAxis || !yAxis)
+    if (!series || !band || !band->upperSeries() || !band->lowerSeries() || !xAxis || !yAxis)
         return;
+    const QScopedValueRollback busy(drawing, true);
+    QLineSeries &upper = *band->upperSeries();
+    QLineSeries &lower = *band->lowerSeries();
     // Emptied before the ranges change: QtCharts recomputes every point at each range change.
     series->clear();
+    upper.clear();
+    lower.clear();
     showAxis(*xAxis, chart.XAxis, chart.TextColor);
     showAxis(*yAxis, chart.YAxis, chart.TextColor);
     if (chart.SeriesColor)
         series->setColor(*chart.SeriesColor);
-    series->setPointsVisible(chart.CircleMarkers);
+    band->setPen(series->pen());
+    band->setBrush(series->color());
+    const auto records = qsizetype(chart.Points.size());
+    series->setPointsVisible(chart.CircleMarkers && qreal(records) * MarkerSpacing <= columns);
     series->setMarkerSize(MarkerSize);
+    drawnAsBand = records > columns;
+    if (!drawnAsBand) {
+        series->replace(QList<QPointF>(chart.Points.begin(), chart.Points.end()));
+        drawnPoints = records;
+        return;
+    }
     const double xMin = chart.XAxis ? chart.XAxis->Minimum : 0;
     const double xMax = chart.XAxis ? chart.XAxis->Maximum : 0;
-    const QList<QPointF> shown = DecimatePerColumn(byX(), xMin, xMax, columns);
-    drawnPoints = shown.size();
-    series->replace(shown);
+    const ColumnEnvelope envelope = EnvelopePerColumn(byX(), xMin, xMax, columns);
+    drawnPoints = envelope.Upper.size() + envelope.Lower.size();
+    upper.replace(envelope.Upper);
+    lower.replace(envelope.Lower);
 }
 
 QVariantMap SensorPlot::trackerAt(double x) const

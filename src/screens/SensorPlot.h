@@ -10,12 +10,15 @@
 #include <span>
 #include <vector>
 
+class QAreaSeries;
 class QValueAxis;
 class QXYSeries;
 
 // The chart view of the evaluate page: it holds the chart of every record and draws it into the
-// page's QtCharts series and axes, reduced to a few points per pixel column of the plot, so a full
-// log draws as fast as a short one. The tracker finds the exact record among all of them.
+// page's QtCharts series and axes. A plot with more records than pixel columns is drawn as the band
+// it covers, two points a column in an area series, so a full log draws as fast as a short one;
+// fewer records go into the line series as they are, with circle markers once they lie far enough
+// apart to be told from each other. The tracker finds the exact record among all of them.
 class SensorPlot : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,9 +38,12 @@ public:
     QColor PlotAreaBorderColor() const { return chart.PlotAreaBorderColor; }
     // The points handed to the series at the last drawing.
     qsizetype DrawnPointCount() const { return drawnPoints; }
+    // Whether the last drawing showed the records as a band.
+    bool DrawnAsBand() const { return drawnAsBand; }
 
-    // The series (a QtCharts XY series) and the axes this view draws into.
-    Q_INVOKABLE void attach(QObject *series, QObject *xAxis, QObject *yAxis);
+    // The line series, the area series of the band (both QtCharts series) and the axes this view
+    // draws into.
+    Q_INVOKABLE void attach(QObject *series, QObject *band, QObject *xAxis, QObject *yAxis);
     // The plot's width in pixels; a new width redraws.
     Q_INVOKABLE void setColumns(int columns);
     // The record whose X is nearest to x: its tracker text and its point ("text", "x", "y"); empty
@@ -55,8 +61,11 @@ private:
     // A copy in X order, only for records that are not in it (a file edited by hand).
     std::vector<QPointF> sortedCopy;
     QPointer<QXYSeries> series;
+    QPointer<QAreaSeries> band;
     QPointer<QValueAxis> xAxis;
     QPointer<QValueAxis> yAxis;
     int columns = 1000;
     qsizetype drawnPoints = 0;
+    bool drawnAsBand = false;
+    bool drawing = false;
 };

@@ -2,66 +2,33 @@
 
 #include "link/ReadSensorAndDiagnostics.h"
 #include "link/ReadSensorMinimal.h"
+#include "link/RecordFields.h"
 
+#include <QLatin1String>
 #include <QStringView>
-#include <array>
 #include <cstdint>
 
 // Each sensor-record layout's fields by their property names, the names the chart's label tables
-// name them by.
+// name them by: the layout's own field table, which the decoder and the CSV files read too.
 namespace SensorRecordFields {
 
-template <class Record> struct Field {
-    QStringView Name;
-    int32_t Record::*Member;
+template <class Record> struct Table;
+template <> struct Table<Payloads::Read::SensorMinimal> {
+    static constexpr const auto &Fields = Payloads::Read::SensorMinimalFields;
 };
-
-template <class Record> struct Fields;
-
-template <> struct Fields<Payloads::Read::SensorMinimal> {
-    using R = Payloads::Read::SensorMinimal;
-    static constexpr std::array<Field<R>, 13> All { {
-        { u"Sample", &R::Sample },
-        { u"RTC", &R::RTC },
-        { u"SensorEulerH", &R::SensorEulerH },
-        { u"SensorEulerR", &R::SensorEulerR },
-        { u"SensorEulerP", &R::SensorEulerP },
-        { u"SensorGyrX", &R::SensorGyrX },
-        { u"SensorGyrY", &R::SensorGyrY },
-        { u"SensorGyrZ", &R::SensorGyrZ },
-        { u"SensorDepth", &R::SensorDepth },
-        { u"SensorDepthFiltered", &R::SensorDepthFiltered },
-        { u"SensorBattery", &R::SensorBattery },
-        { u"RudderAngle", &R::RudderAngle },
-        { u"CurrentSp", &R::CurrentSp },
-    } };
-};
-
-template <> struct Fields<Payloads::Read::SensorAndDiagnostics> {
-    using R = Payloads::Read::SensorAndDiagnostics;
-    static constexpr std::array<Field<R>, 12> All { {
-        { u"Sample", &R::Sample },
-        { u"RTC", &R::RTC },
-        { u"SensorEulerH", &R::SensorEulerH },
-        { u"SensorEulerR", &R::SensorEulerR },
-        { u"SensorEulerP", &R::SensorEulerP },
-        { u"SensorDepth", &R::SensorDepth },
-        { u"SensorBattery", &R::SensorBattery },
-        { u"RudderAngle", &R::RudderAngle },
-        { u"CurrentSp", &R::CurrentSp },
-        { u"SensorDiagnostics", &R::SensorDiagnostics },
-        { u"ControlDiagnostics", &R::ControlDiagnostics },
-        { u"Ms_Timer", &R::Ms_Timer },
-    } };
+template <> struct Table<Payloads::Read::SensorAndDiagnostics> {
+    static constexpr const auto &Fields = Payloads::Read::SensorAndDiagnosticsFields;
 };
 
 // The member of that name; null when the layout has none.
 template <class Record> int32_t Record::*Find(QStringView name)
 {
-    for (const auto &field : Fields<Record>::All)
-        if (field.Name == name)
-            return field.Member;
-    return nullptr;
+    int32_t Record::*found = nullptr;
+    RecordFields::ForEach(Table<Record>::Fields, [&](const auto &field) {
+        if (!found && name == QLatin1String(field.Name.data(), qsizetype(field.Name.size())))
+            found = field.Member;
+    });
+    return found;
 }
 
 } // namespace SensorRecordFields

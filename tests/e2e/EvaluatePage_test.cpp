@@ -2,7 +2,9 @@
 // its files in a temporary downloads folder.
 
 #include "link/RobotLink.h"
+#include "screens/ConfigViewModel.h"
 #include "screens/DiagnosticsPage.h"
+#include "screens/InfoViewModel.h"
 #include "screens/RobotAction.h"
 #include "screens/ScreensTestSupport.h"
 #include "screens/SensorPlot.h"
@@ -12,8 +14,10 @@
 #include "support/FakeFileHandling.h"
 #include "support/ScaledTime.h"
 
+#include <QAreaSeries>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineSeries>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -78,6 +82,9 @@ protected:
     {
         closePage();
         link.reset();
+        GlobalValues::Info = nullptr;
+        GlobalValues::KeepConfig(nullptr);
+        GlobalValues::ConnectedDeviceName = formerDeviceName;
         ServiceRegistry::Unregister<IFileHandling>();
         DiagnosticsViewModel::SetProcessWide(nullptr);
         GlobalValues::CurrentTheme = nullptr;
@@ -152,6 +159,8 @@ protected:
     const std::shared_ptr<FakeFileHandling> files = std::make_shared<FakeFileHandling>();
     const std::shared_ptr<WatchingDialogs> dialogs = std::make_shared<WatchingDialogs>();
     std::unique_ptr<RobotLink> link;
+    std::unique_ptr<InfoViewModel> info;
+    const QString formerDeviceName = GlobalValues::ConnectedDeviceName;
     WarningCatcher warnings;
     QQmlEngine engine;
     QQuickWindow window;
@@ -162,6 +171,19 @@ protected:
 TEST_F(EvaluatePage, ACompleteDownloadIsPlottedAndSavedInTheDownloadsFolder)
 {
     connect(robotWithRecords(FullPagesOfNewerRecords));
+    // What the connect page keeps of the robot: its device information as read, and its operating
+    // configuration (other than the defaults, so the file shows where its values came from).
+    info = Await(InfoViewModel::GetInfoViewModel());
+    ASSERT_TRUE(info && info->DeviceInfo());
+    GlobalValues::Info = info.get();
+    GlobalValues::ConnectedDeviceName = "WEXA 1001";
+    auto robotConfig = std::make_shared<Payloads::Read::OperatingConfig>();
+    robotConfig->OperationModeCurrent = OperatingMode::MANUAL_MODE;
+    robotConfig->UpperDepth = 321;
+    robotConfig->Timeout = 4321;
+    auto config = std::make_unique<ConfigViewModel>();
+    config->setOldOptConfig(std::make_unique<OperatingConfigView>(robotConfig, "m"));
+    GlobalValues::KeepConfig(std::move(config));
     openPage();
     const QList<LogSample> robotSamples
         = link->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Samples(); });
@@ -185,6 +207,21 @@ TEST_F(EvaluatePage, ACompleteDownloadIsPlottedAndSavedInTheDownloadsFolder)
     EXPECT_EQ(fromFile.last().Sample, DecodedOfFullPages - 1);
     expectReadableByPython(path, DecodedOfFullPages, 12);
 
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readLine().toStdString(), "\"WEXA 1001, HW Version: v1.2, SW Version: v0.93\"\r\n");
+    EXPECT_EQ(file.readLine().toStdString(),
+        "OperationModeCurrent,RudderSpeed,MotorEncodeStepsPerDegree,MotorEncoderPositionEndStopOne,"
+        "MotorEncoderPositionEndStopTwo,MaxRobotSpeed,MaxRoll,RudderWindow,Setpoint,UpperDepth,LowerDepth,"
+        "SetpointDelta,Timeout,MaxDownRudderAngle,MaxUpRudderAngle\r\n");
+    EXPECT_EQ(file.readLine().toStdString(),
+        "MANUAL_MODE,3000,0,0,0,100,25,12000,500,321,2000,20,4321,15000,12000\r\n");
+    EXPECT_EQ(Await(files->GetLogVersion(path)), std::make_pair(12, 93)) << "the robot's own versions";
+    const LogHeader header = Await(files->ReadLogHeader(path));
+    EXPECT_EQ(header.SerialNumber, "WEXA 1001");
+    ASSERT_TRUE(header.OperationalParameters);
+    EXPECT_EQ(header.OperationalParameters->UpperDepth, 321);
+
     EXPECT_EQ(GlobalValues::Diagnostics, page->viewModel());
     ASSERT_TRUE(plot().HasAxes());
     QXYSeries *drawn = series();
@@ -200,7 +237,17 @@ TEST_F(EvaluatePage, ACompleteDownloadIsPlottedAndSavedInTheDownloadsFolder)
     EXPECT_DOUBLE_EQ(y->max(), plot().Chart().YAxis->Maximum);
     EXPECT_LT(plot().Chart().Points.back().y(), 0) << "depth is drawn downwards";
     EXPECT_EQ(drawn->color(), QColor(5, 57, 74));
-    EXPECT_TRUE(drawn->pointsVisible());
+    // More records than pixel columns: their band in the series colour; markers would only smear.
+    EXPECT_TRUE(plot().DrawnAsBand());
+    EXPECT_FALSE(drawn->pointsVisible());
+    EXPECT_EQ(drawn->count(), 0);
+    const auto *band = qobject_cast<QAreaSeries *>(view->property("chartBand").value<QObject *>());
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->color(), QColor(5, 57, 74));
+    EXPECT_EQ(band->pen().color(), QColor(5, 57, 74));
+    const auto columns = Find<QQuickItem>(view.get(), "chartView")->property("plotArea").toRectF().width();
+    EXPECT_NEAR(band->upperSeries()->count(), columns, 1);
+    EXPECT_EQ(band->lowerSeries()->count(), band->upperSeries()->count());
     EXPECT_EQ(
         link->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Samples().size(); }),
         FullPagesOfNewerRecords)
@@ -324,6 +371,10 @@ TEST_F(EvaluatePage, SavedFilesOfBothLayoutsOpenInTheirOwnLayout)
     ASSERT_TRUE(ProcessEventsUntil([&] { return plot().Chart().Points.size() == 30; }));
     EXPECT_EQ(plot().Chart().XAxis->Title, "samples") << "the older layout over its sample numbers";
     EXPECT_FLOAT_EQ(float(plot().Chart().Points.back().y()), -129 * 0.01f);
+    // Few records far apart: the line itself, with circle markers.
+    EXPECT_FALSE(plot().DrawnAsBand());
+    EXPECT_EQ(series()->count(), 30);
+    EXPECT_TRUE(series()->pointsVisible());
 
     Click(Find<QQuickItem>(view.get(), "openDataButton"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return plot().Chart().Points.size() == 20; }));
@@ -371,7 +422,7 @@ TEST_F(EvaluatePage, AFullLogDrawsAFewPointsAColumnAndTracksTheExactRecord)
     QTest::qWait(1000);
 
     const auto columns = Find<QQuickItem>(view.get(), "chartView")->property("plotArea").toRectF().width();
-    EXPECT_LE(plot().DrawnPointCount(), 4 * qsizetype(columns) + 4);
+    EXPECT_LE(plot().DrawnPointCount(), 2 * qsizetype(columns) + 2);
     EXPECT_EQ(plot().Chart().XAxis->Title, "hours");
     const QVariantMap tracked = plot().trackerAt(777777 * 0.2 / 3600);
     EXPECT_DOUBLE_EQ(tracked["x"].toDouble(), 777777 * (0.2 / 3600));

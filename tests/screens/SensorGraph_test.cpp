@@ -182,18 +182,31 @@ TEST(SensorGraph, TheTrackerShowsWholeXAndAtMostTwoDecimalsOfY)
     EXPECT_EQ(FormatTracker(format, "seconds", -0.2, "V", -0.001), "\nseconds: 0\nV: 0");
 }
 
-TEST(SensorGraph, DecimationKeepsEverySpikeWithAtMostFourPointsAColumn)
+TEST(SensorGraph, TheBandKeepsEverySpikeWithTwoPointsAColumn)
 {
     std::vector<QPointF> points;
     for (int i = 0; i < 100000; ++i)
         points.emplace_back(i, i == 31337 ? 1000 : (i == 70001 ? -1000 : i % 7));
-    const QList<QPointF> kept = DecimatePerColumn(points, 0, 99999, 200);
-    EXPECT_LE(kept.size(), 800);
-    EXPECT_TRUE(kept.contains(QPointF(31337, 1000)));
-    EXPECT_TRUE(kept.contains(QPointF(70001, -1000)));
-    EXPECT_EQ(kept.front(), points.front());
-    EXPECT_EQ(kept.back(), points.back());
-    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); }));
+    const ColumnEnvelope band = EnvelopePerColumn(points, 0, 99999, 200);
+    EXPECT_EQ(band.Upper.size(), 200);
+    EXPECT_EQ(band.Lower.size(), 200);
+    EXPECT_TRUE(band.Upper.contains(QPointF(31337, 1000)));
+    EXPECT_TRUE(band.Lower.contains(QPointF(70001, -1000)));
+    const auto xOrder = [](QPointF a, QPointF b) { return a.x() < b.x(); };
+    EXPECT_TRUE(std::is_sorted(band.Upper.begin(), band.Upper.end(), xOrder));
+    EXPECT_TRUE(std::is_sorted(band.Lower.begin(), band.Lower.end(), xOrder));
+    for (qsizetype column = 0; column < band.Upper.size(); ++column) {
+        EXPECT_EQ(int(band.Upper[column].x()) / 500, column) << "each column's own records";
+        EXPECT_LE(band.Lower[column].y(), band.Upper[column].y());
+    }
+
+    // Records beyond the range fall into the edge columns.
+    const ColumnEnvelope edges = EnvelopePerColumn(points, 1000, 2000, 10);
+    ASSERT_EQ(edges.Upper.size(), 10);
+    EXPECT_EQ(edges.Upper.front().y(), 6);
+    EXPECT_EQ(edges.Upper.back(), QPointF(31337, 1000));
+    EXPECT_EQ(edges.Lower.back(), QPointF(70001, -1000));
+    EXPECT_TRUE(EnvelopePerColumn({}, 0, 1, 10).Upper.isEmpty());
 
     EXPECT_EQ(*NearestByX(points, 31336.6), QPointF(31337, 1000)) << "the exact record, not a kept point";
     EXPECT_EQ(NearestByX(points, -5)->x(), 0);

@@ -14,8 +14,9 @@ Item {
     readonly property DiagnosticsViewModel viewModel: logic?.ViewModel ?? null
     readonly property SensorPlot plot: viewModel?.Plot ?? null
     readonly property QtObject theme: GlobalValues.CurrentTheme
-    // The chart's series for whoever inspects the page: the chart view hides it from object searches.
+    // The chart's series for whoever inspects the page: the chart view hides them from object searches.
     readonly property QtObject chartSeries: series
+    readonly property QtObject chartBand: band
 
     objectName: "DiagnosticsPage"
     // The shell releases the page object before the page itself: the bindings then find no logic.
@@ -93,8 +94,18 @@ Item {
                 axisY: ValueAxis { id: axisY; objectName: "axisY" }
             }
 
+            // A log denser than the plot's pixel columns is drawn as the band it covers.
+            AreaSeries {
+                id: band
+                objectName: "band"
+                axisX: axisX
+                axisY: axisY
+                upperSeries: LineSeries {}
+                lowerSeries: LineSeries {}
+            }
+
             onPlotAreaChanged: page.plot?.setColumns(Math.round(chart.plotArea.width))
-            Component.onCompleted: page.plot?.attach(series, axisX, axisY)
+            Component.onCompleted: page.plot?.attach(series, band, axisX, axisY)
 
             Rectangle {
                 objectName: "plotAreaBorder"
