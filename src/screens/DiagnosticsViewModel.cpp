@@ -77,17 +77,17 @@ std::optional<QString> DiagnosticsViewModel::PropertyOf(const GraphTable &table,
 
 void DiagnosticsViewModel::setPlot(SensorPlot *value)
 {
-    SetProperty(_Plot, value, QStringLiteral("Plot"));
+    SetProperty(m_Plot, value, QStringLiteral("Plot"));
 }
 
 void DiagnosticsViewModel::setReadLogs(QList<Payloads::Read::SensorMinimal> value)
 {
-    _ReadLogs = std::move(value);
-    SetProperty(_HaveLogs, true, QStringLiteral("HaveLogs"));
+    m_ReadLogs = std::move(value);
+    SetProperty(m_HaveLogs, true, QStringLiteral("HaveLogs"));
 }
 
 void DiagnosticsViewModel::setReadLogs2(QList<Payloads::Read::SensorAndDiagnostics> value)
 {
-    _ReadLogs2 = std::move(value);
-    SetProperty(_HaveLogs, true, QStringLiteral("HaveLogs"));
+    m_ReadLogs2 = std::move(value);
+    SetProperty(m_HaveLogs, true, QStringLiteral("HaveLogs"));
 }

@@ -44,26 +44,29 @@ public:
     static std::optional<QString> PropertyOf(const GraphTable &table, const QString &label);
 
     // The chart view of the page that set it last; null once that page is gone.
-    SensorPlot *Plot() const { return _Plot; }
+    SensorPlot *Plot() const { return m_Plot; }
     void setPlot(SensorPlot *value);
-    bool HaveLogs() const { return _HaveLogs; }
-    void setHaveLogs(bool value) { SetProperty(_HaveLogs, value, QStringLiteral("HaveLogs")); }
+    bool HaveLogs() const { return m_HaveLogs; }
+    void setHaveLogs(bool value) { SetProperty(m_HaveLogs, value, QStringLiteral("HaveLogs")); }
     // Records of the older layout (firmware below 7); none until a list is stored.
-    const std::optional<QList<Payloads::Read::SensorMinimal>> &ReadLogs() const { return _ReadLogs; }
+    const std::optional<QList<Payloads::Read::SensorMinimal>> &ReadLogs() const { return m_ReadLogs; }
     void setReadLogs(QList<Payloads::Read::SensorMinimal> value);
     // Records of the newer layout (firmware 7 and above).
-    const std::optional<QList<Payloads::Read::SensorAndDiagnostics>> &ReadLogs2() const { return _ReadLogs2; }
+    const std::optional<QList<Payloads::Read::SensorAndDiagnostics>> &ReadLogs2() const
+    {
+        return m_ReadLogs2;
+    }
     void setReadLogs2(QList<Payloads::Read::SensorAndDiagnostics> value);
-    const std::optional<::LogHeader> &LogHeader() const { return _LogHeader; }
-    void setLogHeader(::LogHeader value) { _LogHeader = std::move(value); }
-    QString SelectedGraph() const { return _SelectedGraph; }
+    const std::optional<::LogHeader> &LogHeader() const { return m_LogHeader; }
+    void setLogHeader(::LogHeader value) { m_LogHeader = std::move(value); }
+    QString SelectedGraph() const { return m_SelectedGraph; }
     void setSelectedGraph(const QString &value)
     {
-        SetProperty(_SelectedGraph, value, QStringLiteral("SelectedGraph"));
+        SetProperty(m_SelectedGraph, value, QStringLiteral("SelectedGraph"));
     }
     // The software version of the records stored last: its layout says which list a replot shows.
-    int32_t LogsVersion() const { return _LogsVersion; }
-    void setLogsVersion(int32_t value) { _LogsVersion = value; }
+    int32_t LogsVersion() const { return m_LogsVersion; }
+    void setLogsVersion(int32_t value) { m_LogsVersion = value; }
 
 signals:
     void PlotChanged();
@@ -71,11 +74,11 @@ signals:
     void SelectedGraphChanged();
 
 private:
-    QPointer<SensorPlot> _Plot;
-    bool _HaveLogs = false;
-    std::optional<QList<Payloads::Read::SensorMinimal>> _ReadLogs;
-    std::optional<QList<Payloads::Read::SensorAndDiagnostics>> _ReadLogs2;
-    std::optional<::LogHeader> _LogHeader;
-    QString _SelectedGraph;
-    int32_t _LogsVersion = 0;
+    QPointer<SensorPlot> m_Plot;
+    bool m_HaveLogs = false;
+    std::optional<QList<Payloads::Read::SensorMinimal>> m_ReadLogs;
+    std::optional<QList<Payloads::Read::SensorAndDiagnostics>> m_ReadLogs2;
+    std::optional<::LogHeader> m_LogHeader;
+    QString m_SelectedGraph;
+    int32_t m_LogsVersion = 0;
 };
