@@ -32,7 +32,7 @@ void InfoViewModel::setDeviceInfo(std::optional<Payloads::Read::DeviceConfig> va
 
 void InfoViewModel::setSensor(std::optional<Payloads::Read::Sensor> value)
 {
-    SetProperty(m_Sensor, std::move(value), QStringLiteral("Sensor"));
+    SetProperty(m_Sensor, value, QStringLiteral("Sensor"));
 }
 
 void InfoViewModel::OnPropertyChanged(const QString &propertyName)

@@ -75,9 +75,9 @@ TEST_F(ConfigurationUpload, SilentRobot)
 {
     const ScaledTime faster(0.2);
     const struct {
-        const char *name;
-        bool changeMode;
-        qsizetype writes;
+        const char *name = nullptr;
+        bool changeMode = false;
+        qsizetype writes = 0;
         QStringList toasts;
     } cases[] = {
         { "unchanged mode", false, 10, { Failure + "The Robot isn't responding." } },

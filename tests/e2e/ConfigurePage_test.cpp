@@ -19,7 +19,7 @@ const QString Failure = QStringLiteral("#DC3545: ");
 class ConfigurePage : public ConfigureFixture {
 protected:
     // Gives the robot a configuration of its own, as if another tool had written it.
-    void robotHolds(Payloads::Read::OperatingConfig config)
+    void robotHolds(const Payloads::Read::OperatingConfig &config)
     {
         const QByteArray write = DataOverhead::WrapDataOverHead(true, MessageType::Operating_Config,
             Payloads::Write::OperatingConfig(config, false, false, true, true));

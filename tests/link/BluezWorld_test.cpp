@@ -54,9 +54,9 @@ protected:
     static QString addRobot(const QString &name, const QVariantMap &behaviour = {})
     {
         const int number = ++robots;
-        const QString address = QStringLiteral("00:11:22:33:%1:%2")
-                                    .arg(number / 100, 2, 10, QLatin1Char('0'))
-                                    .arg(number % 100, 2, 10, QLatin1Char('0'));
+        QString address = QStringLiteral("00:11:22:33:%1:%2")
+                              .arg(number / 100, 2, 10, QLatin1Char('0'))
+                              .arg(number % 100, 2, 10, QLatin1Char('0'));
         SimulatedWorld::Script(QStringLiteral("AddRobot"), { address, name, behaviour });
         // Let the link take in BlueZ's signals of the new robot before the test goes on.
         ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(50));

@@ -73,7 +73,7 @@ protected:
     {
         DeviceInformationUpdate update { idOf(address), {} };
         update.Properties.IsPresent = false;
-        update.Properties.LastSeenTime = lastSeen;
+        update.Properties.LastSeenTime = std::move(lastSeen);
         return update;
     }
     QStringList offeredNames() const

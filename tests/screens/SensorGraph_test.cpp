@@ -29,7 +29,8 @@ QList<SensorAndDiagnostics> newer(int count, int32_t SensorAndDiagnostics::*memb
     return records;
 }
 
-SensorChart timeChart(QList<SensorAndDiagnostics> records, const QString &attribute, PlotSettings settings)
+SensorChart timeChart(
+    QList<SensorAndDiagnostics> records, const QString &attribute, const PlotSettings &settings)
 {
     DiagnosticsViewModel viewModel;
     viewModel.setReadLogs2(std::move(records));
@@ -39,13 +40,13 @@ SensorChart timeChart(QList<SensorAndDiagnostics> records, const QString &attrib
 TEST(SensorGraph, TimeModeScalesTitlesAndBoundsEachProperty)
 {
     const struct {
-        const char *name;
+        const char *name = nullptr;
         QList<SensorAndDiagnostics> records;
-        const char *attribute;
+        const char *attribute = nullptr;
         PlotSettings settings;
-        double y; // of every point
-        double yMin, yMax;
-        const char *yTitle;
+        double y = 0; // of every point
+        double yMin = 0, yMax = 0;
+        const char *yTitle = nullptr;
     } cases[] = {
         { "flat depth in m", newer(3, &SensorAndDiagnostics::SensorDepth, 500), "SensorDepth", { 5, "m" }, -5,
             -5.02, -4.98, "m" },
@@ -185,6 +186,7 @@ TEST(SensorGraph, TheTrackerShowsWholeXAndAtMostTwoDecimalsOfY)
 TEST(SensorGraph, TheBandKeepsEverySpikeWithTwoPointsAColumn)
 {
     std::vector<QPointF> points;
+    points.reserve(100000);
     for (int i = 0; i < 100000; ++i)
         points.emplace_back(i, i == 31337 ? 1000 : (i == 70001 ? -1000 : i % 7));
     const ColumnEnvelope band = EnvelopePerColumn(points, 0, 99999, 200);
