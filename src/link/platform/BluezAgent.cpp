@@ -33,16 +33,8 @@ QCoro::Task<void> BluezAgent::Register()
 {
     if (registered)
         co_return;
-    QDBusConnection bus = Bluez::Bus();
-    if (!bus.objectRegisteredAt(ObjectPath))
-        bus.registerObject(ObjectPath, this, QDBusConnection::ExportScriptableSlots);
-    try {
-        co_await Bluez::Call(Bluez::ManagerPath, Bluez::AgentManager, QStringLiteral("RegisterAgent"),
-            agentArguments(true), Bluez::CallTimeoutMilliseconds);
-    } catch (const Bluez::Error &error) {
-        if (error.Name() != QLatin1String("org.bluez.Error.AlreadyExists"))
-            throw;
-    }
+    co_await Bluez::RegisterWithManager(
+        this, ObjectPath, Bluez::AgentManager, QStringLiteral("RegisterAgent"), agentArguments(true));
     co_await Bluez::Call(Bluez::ManagerPath, Bluez::AgentManager, QStringLiteral("RequestDefaultAgent"),
         agentArguments(false), Bluez::CallTimeoutMilliseconds);
     registered = true;

@@ -34,4 +34,18 @@ QCoro::Task<QDBusMessage> Call(QString path, QString interface, QString method, 
         std::move(path), std::move(interface), std::move(method), QVariantList(), timeoutMilliseconds);
 }
 
+QCoro::Task<void> RegisterWithManager(
+    QObject *object, QString objectPath, QString manager, QString method, QVariantList arguments)
+{
+    QDBusConnection bus = Bus();
+    if (!bus.objectRegisteredAt(objectPath))
+        bus.registerObject(objectPath, object, QDBusConnection::ExportScriptableSlots);
+    try {
+        co_await Call(ManagerPath, manager, method, arguments, CallTimeoutMilliseconds);
+    } catch (const Error &error) {
+        if (error.Name() != QLatin1String("org.bluez.Error.AlreadyExists"))
+            throw;
+    }
+}
+
 } // namespace Bluez

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <qcoro/qcorotask.h>
@@ -42,5 +43,10 @@ QCoro::Task<QDBusMessage> Call(
     QString path, QString interface, QString method, QVariantList arguments, int timeoutMilliseconds);
 // A call without arguments.
 QCoro::Task<QDBusMessage> Call(QString path, QString interface, QString method, int timeoutMilliseconds);
+
+// Exports the object at its path (once) and registers it with one of BlueZ's managers; a registration
+// BlueZ holds already counts as done.
+QCoro::Task<void> RegisterWithManager(
+    QObject *object, QString objectPath, QString manager, QString method, QVariantList arguments);
 
 } // namespace Bluez

@@ -31,16 +31,8 @@ QCoro::Task<void> BluezProfile::Register()
 {
     if (registered)
         co_return;
-    QDBusConnection bus = Bluez::Bus();
-    if (!bus.objectRegisteredAt(ObjectPath))
-        bus.registerObject(ObjectPath, this, QDBusConnection::ExportScriptableSlots);
-    try {
-        co_await Bluez::Call(Bluez::ManagerPath, Bluez::ProfileManager, QStringLiteral("RegisterProfile"),
-            profileArguments(), Bluez::CallTimeoutMilliseconds);
-    } catch (const Bluez::Error &error) {
-        if (error.Name() != QLatin1String("org.bluez.Error.AlreadyExists"))
-            throw;
-    }
+    co_await Bluez::RegisterWithManager(
+        this, ObjectPath, Bluez::ProfileManager, QStringLiteral("RegisterProfile"), profileArguments());
     registered = true;
 }
 
