@@ -75,20 +75,26 @@ int main()
     const QByteArray stream = makeStream();
     qsizetype startBytes = 0;
     qsizetype records = 0;
-    // Best of several runs, the two taken in turn so that both see the same load on the machine.
+    // Best of several runs, the two taken in turn so that both see the same load on the machine; the
+    // first run too, the one a user meets: the first decode of a download in a fresh process.
     double reference = 1e9;
     double decoding = 1e9;
+    double firstRatio = 0;
     for (int run = 0; run < Runs; ++run) {
-        reference = std::min(reference, seconds([&] {
+        const double referenceRun = seconds([&] {
             startBytes = countStartBytes(stream);
             benchmark::DoNotOptimize(startBytes);
-        }));
-        decoding = std::min(decoding, seconds([&] {
+        });
+        const double decodingRun = seconds([&] {
             DataOverhead decoder;
             const QList<Payloads::Read::SensorAndDiagnostics> decoded = decoder.UnWrapLogData2(stream);
             records = decoded.size();
             benchmark::DoNotOptimize(decoded.constData());
-        }));
+        });
+        if (run == 0)
+            firstRatio = decodingRun / referenceRun;
+        reference = std::min(reference, referenceRun);
+        decoding = std::min(decoding, decodingRun);
     }
 
     rusage usage {};
@@ -97,8 +103,9 @@ int main()
     const double streamMiB = double(stream.size()) / (1024.0 * 1024.0);
     std::printf("stream: %.0f MiB, %lld start bytes, %lld records decoded\n", streamMiB,
         (long long)startBytes, (long long)records);
-    std::printf("UnWrapLogData2 / memchr pass: %.2f (goal under 5: %s)\n", decoding / reference,
-        decoding / reference < 5 ? "met" : "missed");
+    std::printf("UnWrapLogData2 / memchr pass, one thread, best of %d runs: %.2f (goal under 5: %s)\n", Runs,
+        decoding / reference, decoding / reference < 5 ? "met" : "missed");
+    std::printf("the same, first run in this process: %.2f\n", firstRatio);
     std::printf("peak memory: %.0f MiB, %.2f times the stream\n", peakMiB, peakMiB / streamMiB);
     return EXIT_SUCCESS;
 }
