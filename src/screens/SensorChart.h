@@ -1,10 +1,10 @@
 #pragma once
 
+#include "screens/ChartPoints.h"
+
 #include <QColor>
-#include <QPointF>
 #include <QString>
 #include <optional>
-#include <vector>
 
 struct ChartAxis {
     QString Title;
@@ -22,7 +22,7 @@ struct SensorChart {
     QString TrackerFormat;
     bool CircleMarkers = true;
     // Every record's point, in record order.
-    std::vector<QPointF> Points;
+    ChartPoints Points;
     // At the bottom and at the left.
     std::optional<ChartAxis> XAxis;
     std::optional<ChartAxis> YAxis;

@@ -1,6 +1,7 @@
 #include "screens/SensorGraph.h"
 
 #include "screens/DiagnosticsViewModel.h"
+#include "screens/RecordPoints.h"
 #include "screens/SensorPlot.h"
 #include "screens/SensorRecordFields.h"
 #include "screens/SettingsViewModel.h"
@@ -96,20 +97,22 @@ SensorChart chartOf(const std::optional<QList<Record>> &records, QString attribu
     if (records && !records->isEmpty()) {
         const QString unit = knownDepthUnit(settings.DepthUnit);
         const float k = factor(attribute, unit);
-        // One pass over the records, which a full log makes larger than the caches: the points over
-        // the sample number, rescaled in time once the span is known.
+        // One pass over the records, which a full log makes larger than the caches; the points are
+        // computed from them when drawn.
         int32_t minV = records->front().*member;
         int32_t maxV = minV;
         int32_t minS = records->front().Sample;
         int32_t maxS = minS;
-        chart.Points.reserve(size_t(records->size()));
+        int32_t previousS = minS;
+        bool inSampleOrder = true;
         for (const Record &record : *records) {
             const int32_t value = record.*member;
             minV = std::min(minV, value);
             maxV = std::max(maxV, value);
             minS = std::min(minS, record.Sample);
             maxS = std::max(maxS, record.Sample);
-            chart.Points.emplace_back(record.Sample, double(float(value) * k));
+            inSampleOrder = inSampleOrder && record.Sample >= previousS;
+            previousS = record.Sample;
         }
         int64_t r = int64_t { maxV } - minV;
         if (r == 0)
@@ -119,9 +122,8 @@ SensorChart chartOf(const std::optional<QList<Record>> &records, QString attribu
             = overTime && std::isfinite(settings.LoggingFrequency) && settings.LoggingFrequency > 0;
         const TimeScale scale = timed ? timeScale(int64_t { maxS } - minS, settings.LoggingFrequency)
                                       : TimeScale { 1, 0, QStringLiteral("samples") };
-        if (scale.step != 1)
-            for (QPointF &scaled : chart.Points)
-                scaled.setX(scaled.x() * scale.step);
+        chart.Points = ChartPoints(
+            std::make_shared<RecordPoints<Record>>(*records, member, k, scale.step, inSampleOrder));
         chart.XAxis = timed ? ChartAxis { scale.title, 0, scale.duration }
                             : ChartAxis { scale.title, double(minS), double(maxS) };
         double low = (minV - 0.2 * double(r)) * double(k);

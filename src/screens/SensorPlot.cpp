@@ -1,13 +1,10 @@
 #include "screens/SensorPlot.h"
 
-#include "screens/PlotDecimation.h"
-
 #include <QAreaSeries>
 #include <QLineSeries>
 #include <QScopedValueRollback>
 #include <QValueAxis>
 #include <QXYSeries>
-#include <algorithm>
 
 namespace {
 
@@ -40,20 +37,8 @@ void showAxis(QValueAxis &axis, const std::optional<ChartAxis> &range, const QCo
 void SensorPlot::SetChart(SensorChart next)
 {
     chart = std::move(next);
-    const auto xOrder = [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); };
-    sortedCopy.clear();
-    if (!std::is_sorted(chart.Points.begin(), chart.Points.end(), xOrder)) {
-        sortedCopy = chart.Points;
-        std::stable_sort(sortedCopy.begin(), sortedCopy.end(), xOrder);
-    }
-    sortedCopy.shrink_to_fit();
     draw();
     emit ChartChanged();
-}
-
-std::span<const QPointF> SensorPlot::byX() const
-{
-    return sortedCopy.empty() ? std::span<const QPointF>(chart.Points) : std::span<const QPointF>(sortedCopy);
 }
 
 void SensorPlot::attach(
@@ -104,7 +89,7 @@ void SensorPlot::draw()
     }
     const double xMin = chart.XAxis ? chart.XAxis->Minimum : 0;
     const double xMax = chart.XAxis ? chart.XAxis->Maximum : 0;
-    const ColumnEnvelope envelope = EnvelopePerColumn(byX(), xMin, xMax, columns);
+    const ColumnEnvelope envelope = chart.Points.EnvelopePerColumn(xMin, xMax, columns);
     drawnPoints = envelope.Upper.size() + envelope.Lower.size();
     upper.replace(envelope.Upper);
     lower.replace(envelope.Lower);
@@ -112,7 +97,7 @@ void SensorPlot::draw()
 
 QVariantMap SensorPlot::trackerAt(double x) const
 {
-    const QPointF *nearest = NearestByX(byX(), x);
+    const std::optional<QPointF> nearest = chart.Points.NearestByX(x);
     if (!nearest)
         return {};
     const QString xTitle = chart.XAxis ? chart.XAxis->Title : QString();

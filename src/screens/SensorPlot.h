@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <span>
-#include <vector>
 
 class QAreaSeries;
 class QValueAxis;
@@ -55,11 +53,8 @@ signals:
 
 private:
     void draw();
-    std::span<const QPointF> byX() const;
 
     SensorChart chart;
-    // A copy in X order, only for records that are not in it (a file edited by hand).
-    std::vector<QPointF> sortedCopy;
     QPointer<QXYSeries> series;
     QPointer<QAreaSeries> band;
     QPointer<QValueAxis> xAxis;

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 using Payloads::Read::SensorAndDiagnostics;
 using Payloads::Read::SensorMinimal;
@@ -214,6 +217,54 @@ TEST(SensorGraph, TheBandKeepsEverySpikeWithTwoPointsAColumn)
     EXPECT_EQ(NearestByX(points, -5)->x(), 0);
     EXPECT_EQ(NearestByX(points, 1e9)->x(), 99999);
     EXPECT_EQ(NearestByX({}, 1), nullptr);
+}
+
+// The chart reads its points from the records in place; drawn and tracked they must match the list of
+// those points sorted by X, and the tracker must name the record whose X lies nearest.
+TEST(SensorGraph, PointsReadFromTheRecordsDrawAndTrackAsTheirSortedList)
+{
+    QList<SensorAndDiagnostics> inOrder = newer(40000, &SensorAndDiagnostics::SensorDepth, 0);
+    for (qsizetype i = 0; i < inOrder.size(); ++i)
+        inOrder[i].SensorDepth = int32_t((i * 7919) % 1201) - 600;
+    QList<SensorAndDiagnostics> edited = inOrder; // a file edited by hand: samples repeated and out of order
+    std::swap(edited[100].Sample, edited[30000].Sample);
+    edited[5000].Sample = edited[4999].Sample;
+    const struct {
+        const char *name;
+        QList<SensorAndDiagnostics> records;
+    } cases[] = { { "in sample order", inOrder }, { "edited", edited } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SensorChart chart = timeChart(c.records, "SensorDepth", { 5, "m" });
+        ASSERT_EQ(chart.XAxis->Title, "hours");
+        std::vector<QPointF> byX(chart.Points.begin(), chart.Points.end());
+        std::stable_sort(byX.begin(), byX.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+
+        for (const int columns : { 1, 725, 100000 }) {
+            const ColumnEnvelope expected = EnvelopePerColumn(byX, 0, chart.XAxis->Maximum, columns);
+            const ColumnEnvelope drawn = chart.Points.EnvelopePerColumn(0, chart.XAxis->Maximum, columns);
+            EXPECT_EQ(drawn.Upper, expected.Upper) << columns << " columns";
+            EXPECT_EQ(drawn.Lower, expected.Lower) << columns << " columns";
+        }
+
+        const double step = byX[1].x() - byX[0].x();
+        // Around the edited records, and a spread of others.
+        std::vector<size_t> around { 99, 100, 101, 4999, 5000, 5001, 29999, 30000, 30001, byX.size() - 1 };
+        for (size_t i = 0; i < byX.size(); i += 997)
+            around.push_back(i);
+        for (const size_t i : around) {
+            for (const double x : { byX[i].x(), byX[i].x() + step / 2, byX[i].x() + step / 3, -1.0, 1e9 }) {
+                const std::optional<QPointF> tracked = chart.Points.NearestByX(x);
+                ASSERT_TRUE(tracked);
+                EXPECT_EQ(*tracked, *NearestByX(byX, x)) << "at " << x;
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const QPointF &point : byX)
+                    nearest = std::min(nearest, std::abs(point.x() - x));
+                EXPECT_EQ(std::abs(tracked->x() - x), nearest) << "at " << x;
+            }
+        }
+    }
+    EXPECT_FALSE(SensorChart().Points.NearestByX(1)) << "nothing plotted, nothing tracked";
 }
 
 TEST(DiagnosticsViewModel, TablesInPickerOrderAndSettersThatAlwaysNotify)
