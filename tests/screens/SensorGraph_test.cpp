@@ -230,7 +230,7 @@ TEST(SensorGraph, PointsReadFromTheRecordsDrawAndTrackAsTheirSortedList)
     std::swap(edited[100].Sample, edited[30000].Sample);
     edited[5000].Sample = edited[4999].Sample;
     const struct {
-        const char *name;
+        const char *name = nullptr;
         QList<SensorAndDiagnostics> records;
     } cases[] = { { "in sample order", inOrder }, { "edited", edited } };
     for (const auto &c : cases) {
