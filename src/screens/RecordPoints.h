@@ -7,15 +7,30 @@
 #include <cstdint>
 #include <vector>
 
-// The points of one record field: X the sample number times xStep, Y the value times k in single
-// precision. Records in sample order are read in place; others are sorted by X once, as a copy.
+// How a record of one field becomes a point: X the sample number times xStep, Y the value times k
+// in single precision.
+template <class Record> struct RecordToPoint {
+    const int32_t Record::*member;
+    float k;
+    double xStep;
+
+    double X(const Record &record) const { return double(record.Sample) * xStep; }
+    QPointF operator()(const Record &record) const
+    {
+        return { X(record), double(float(record.*member) * k) };
+    }
+};
+
+// The points of one record field. Records in sample order are read in place, their band drawn from
+// the extremes of their blocks when those were gathered with the chart; others are sorted by X
+// once, as a copy.
 template <class Record> class RecordPoints final : public ChartPoints::Source {
 public:
-    RecordPoints(QList<Record> list, const int32_t Record::*member, float k, double xStep, bool inSampleOrder)
+    RecordPoints(QList<Record> list, RecordToPoint<Record> toPoint, bool inSampleOrder,
+        std::vector<PlotDecimation::Extremes> blocks)
         : records(std::move(list))
-        , member(member)
-        , k(k)
-        , xStep(xStep)
+        , toPoint(toPoint)
+        , blocks(std::move(blocks))
     {
         if (inSampleOrder)
             return;
@@ -26,16 +41,17 @@ public:
 
     size_t Count() const override { return size_t(records.size()); }
 
-    QPointF At(size_t index) const override
-    {
-        const Record &record = records.constData()[index];
-        return { X(record), double(float(record.*member) * k) };
-    }
+    QPointF At(size_t index) const override { return toPoint(records.constData()[index]); }
 
     ColumnEnvelope Envelope(double xMin, double xMax, int columns) const override
     {
         if (!byX.empty())
             return EnvelopePerColumn(byX, xMin, xMax, columns);
+        const Record *data = records.constData();
+        if (!blocks.empty())
+            return PlotDecimation::EnvelopeOfBlocks(
+                blocks, Count(), [this](size_t index) { return At(index); },
+                [this, data](size_t index) { return toPoint.X(data[index]); }, xMin, xMax, columns);
         return PlotDecimation::EnvelopeOf(
             Count(), [this](size_t index) { return At(index); }, xMin, xMax, columns);
     }
@@ -46,15 +62,12 @@ public:
             return *NearestByX(byX, x);
         const Record *data = records.constData();
         return At(PlotDecimation::NearestIndexByX(
-            Count(), [this, data](size_t index) { return X(data[index]); }, x));
+            Count(), [this, data](size_t index) { return toPoint.X(data[index]); }, x));
     }
 
 private:
-    double X(const Record &record) const { return double(record.Sample) * xStep; }
-
     QList<Record> records; // shares the view model's list
-    const int32_t Record::*member;
-    float k;
-    double xStep;
+    RecordToPoint<Record> toPoint;
+    std::vector<PlotDecimation::Extremes> blocks;
     std::vector<QPointF> byX;
 };

@@ -86,6 +86,57 @@ TimeScale timeScale(int64_t sampleSpan, double frequency)
     return scale;
 }
 
+// What one pass over the records finds.
+struct RecordSpan {
+    int32_t minV = 0;
+    int32_t maxV = 0;
+    int32_t minS = 0;
+    int32_t maxS = 0;
+    bool inSampleOrder = true;
+};
+
+// The records of a full log are larger than the caches, so what the band needs of them is gathered in
+// the same pass; it is only good if the records turn out in sample order.
+template <class Record>
+RecordSpan spanOf(
+    const QList<Record> &records, const RecordToPoint<Record> &toPoint, PlotDecimation::BlockExtremes *band)
+{
+    RecordSpan span;
+    span.minV = records.front().*toPoint.member;
+    span.maxV = span.minV;
+    span.minS = records.front().Sample;
+    span.maxS = span.minS;
+    int32_t previousS = span.minS;
+    for (const Record &record : records) {
+        const int32_t value = record.*toPoint.member;
+        span.minV = std::min(span.minV, value);
+        span.maxV = std::max(span.maxV, value);
+        span.minS = std::min(span.minS, record.Sample);
+        span.maxS = std::max(span.maxS, record.Sample);
+        span.inSampleOrder = span.inSampleOrder && record.Sample >= previousS;
+        previousS = record.Sample;
+        if (band && span.inSampleOrder)
+            band->Add(toPoint(record));
+    }
+    return span;
+}
+
+struct XScale {
+    TimeScale scale;
+    ChartAxis axis;
+};
+
+// Without a usable logging frequency time has no scale: X stays the sample number.
+XScale xScaleOf(int32_t minS, int32_t maxS, bool overTime, double frequency)
+{
+    if (overTime && std::isfinite(frequency) && frequency > 0) {
+        const TimeScale scale = timeScale(int64_t { maxS } - minS, frequency);
+        return { scale, ChartAxis { scale.title, 0, scale.duration } };
+    }
+    const TimeScale scale { 1, 0, QStringLiteral("samples") };
+    return { scale, ChartAxis { scale.title, double(minS), double(maxS) } };
+}
+
 template <class Record>
 SensorChart chartOf(const std::optional<QList<Record>> &records, QString attribute, bool overTime,
     const SensorGraph::PlotSettings &settings)
@@ -97,37 +148,26 @@ SensorChart chartOf(const std::optional<QList<Record>> &records, QString attribu
     if (records && !records->isEmpty()) {
         const QString unit = knownDepthUnit(settings.DepthUnit);
         const float k = factor(attribute, unit);
-        // One pass over the records, which a full log makes larger than the caches; the points are
-        // computed from them when drawn.
-        int32_t minV = records->front().*member;
-        int32_t maxV = minV;
-        int32_t minS = records->front().Sample;
-        int32_t maxS = minS;
-        int32_t previousS = minS;
-        bool inSampleOrder = true;
-        for (const Record &record : *records) {
-            const int32_t value = record.*member;
-            minV = std::min(minV, value);
-            maxV = std::max(maxV, value);
-            minS = std::min(minS, record.Sample);
-            maxS = std::max(maxS, record.Sample);
-            inSampleOrder = inSampleOrder && record.Sample >= previousS;
-            previousS = record.Sample;
-        }
-        int64_t r = int64_t { maxV } - minV;
+        // Records in sample order span from the first sample to the last, which gives X before the pass.
+        const int32_t firstS = records->front().Sample;
+        const int32_t lastS = records->back().Sample;
+        const XScale expected = xScaleOf(firstS, lastS, overTime, settings.LoggingFrequency);
+        const RecordToPoint<Record> expectedToPoint { member, k, expected.scale.step };
+        const bool gather = firstS <= lastS && std::isfinite(expected.scale.step);
+        PlotDecimation::BlockExtremes band;
+        const RecordSpan span = spanOf(*records, expectedToPoint, gather ? &band : nullptr);
+        const XScale x = xScaleOf(span.minS, span.maxS, overTime, settings.LoggingFrequency);
+        std::vector<PlotDecimation::Extremes> blocks = band.Take();
+        if (!span.inSampleOrder)
+            blocks.clear();
+        chart.Points = ChartPoints(std::make_shared<RecordPoints<Record>>(*records,
+            RecordToPoint<Record> { member, k, x.scale.step }, span.inSampleOrder, std::move(blocks)));
+        chart.XAxis = x.axis;
+        int64_t r = int64_t { span.maxV } - span.minV;
         if (r == 0)
             r = 10;
-        // Without a usable logging frequency time has no scale: X stays the sample number.
-        const bool timed
-            = overTime && std::isfinite(settings.LoggingFrequency) && settings.LoggingFrequency > 0;
-        const TimeScale scale = timed ? timeScale(int64_t { maxS } - minS, settings.LoggingFrequency)
-                                      : TimeScale { 1, 0, QStringLiteral("samples") };
-        chart.Points = ChartPoints(
-            std::make_shared<RecordPoints<Record>>(*records, member, k, scale.step, inSampleOrder));
-        chart.XAxis = timed ? ChartAxis { scale.title, 0, scale.duration }
-                            : ChartAxis { scale.title, double(minS), double(maxS) };
-        double low = (minV - 0.2 * double(r)) * double(k);
-        double high = (maxV + 0.2 * double(r)) * double(k);
+        double low = (span.minV - 0.2 * double(r)) * double(k);
+        double high = (span.maxV + 0.2 * double(r)) * double(k);
         if (low > high)
             std::swap(low, high);
         chart.YAxis = ChartAxis { yTitle(attribute, unit), low, high };

@@ -229,10 +229,14 @@ TEST(SensorGraph, PointsReadFromTheRecordsDrawAndTrackAsTheirSortedList)
     QList<SensorAndDiagnostics> edited = inOrder; // a file edited by hand: samples repeated and out of order
     std::swap(edited[100].Sample, edited[30000].Sample);
     edited[5000].Sample = edited[4999].Sample;
+    QList<SensorAndDiagnostics> runs = inOrder; // long runs of equal values, a sample repeated in order
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        runs[i].SensorDepth = int32_t((i / 300) % 5);
+    runs[5000].Sample = runs[4999].Sample;
     const struct {
         const char *name = nullptr;
         QList<SensorAndDiagnostics> records;
-    } cases[] = { { "in sample order", inOrder }, { "edited", edited } };
+    } cases[] = { { "in sample order", inOrder }, { "runs of equal values", runs }, { "edited", edited } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const SensorChart chart = timeChart(c.records, "SensorDepth", { 5, "m" });
@@ -240,7 +244,7 @@ TEST(SensorGraph, PointsReadFromTheRecordsDrawAndTrackAsTheirSortedList)
         std::vector<QPointF> byX(chart.Points.begin(), chart.Points.end());
         std::stable_sort(byX.begin(), byX.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
 
-        for (const int columns : { 1, 725, 100000 }) {
+        for (const int columns : { 1, 7, 725, 729, 100000 }) {
             const ColumnEnvelope expected = EnvelopePerColumn(byX, 0, chart.XAxis->Maximum, columns);
             const ColumnEnvelope drawn = chart.Points.EnvelopePerColumn(0, chart.XAxis->Maximum, columns);
             EXPECT_EQ(drawn.Upper, expected.Upper) << columns << " columns";
