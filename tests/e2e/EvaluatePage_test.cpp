@@ -114,10 +114,11 @@ protected:
 
     void closePage()
     {
+        // As the shell does: the QML page goes before the page object it binds to.
         if (page)
             page->OnDisappearing();
-        page.reset();
         view.reset();
+        page.reset();
     }
 
     SensorPlot &plot() { return *page->viewModel()->Plot(); }

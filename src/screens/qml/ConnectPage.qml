@@ -7,11 +7,9 @@ Item {
     id: page
 
     required property ConnectPageLogic logic
-    // The shell may release the page's logic before the page itself: every binding reads through
-    // these, which fall back to the list face then.
-    readonly property QtObject viewModel: logic ? logic.ViewModel : null
-    readonly property bool isConnected: viewModel ? viewModel.IsConnected : false
-    readonly property bool isSearching: viewModel ? viewModel.IsSearching : false
+    readonly property QtObject viewModel: logic.ViewModel
+    readonly property bool isConnected: viewModel.IsConnected
+    readonly property bool isSearching: viewModel.IsSearching
 
     objectName: "ConnectPage"
 
@@ -58,7 +56,7 @@ Item {
             anchors.topMargin: 6
             anchors.bottom: parent.bottom
             visible: !page.isConnected
-            model: page.viewModel ? page.viewModel.BtDevices : null
+            model: page.viewModel.BtDevices
             delegate: DeviceListCell { cells: page.viewModel.BtDevices }
         }
 
@@ -78,14 +76,14 @@ Item {
                 active: page.isConnected
                 Component.onCompleted: setSource(Qt.resolvedUrl("RobotCard.qml"), {
                     logic: page.logic,
-                    updateMode: page.viewModel ? page.viewModel.firmwareUpdate : false
+                    updateMode: page.viewModel.firmwareUpdate
                 })
             }
 
             Binding {
                 target: card.item
                 property: "updateMode"
-                value: page.viewModel ? page.viewModel.firmwareUpdate : false
+                value: page.viewModel.firmwareUpdate
                 when: card.item !== null
             }
 

@@ -11,15 +11,14 @@ Item {
     id: page
 
     required property DiagnosticsPageLogic logic
-    readonly property DiagnosticsViewModel viewModel: logic?.ViewModel ?? null
-    readonly property SensorPlot plot: viewModel?.Plot ?? null
+    readonly property DiagnosticsViewModel viewModel: logic.ViewModel
+    readonly property SensorPlot plot: viewModel.Plot
     readonly property QtObject theme: GlobalValues.CurrentTheme
     // The chart's series for whoever inspects the page: the chart view hides them from object searches.
     readonly property QtObject chartSeries: series
     readonly property QtObject chartBand: band
 
     objectName: "DiagnosticsPage"
-    // The shell releases the page object before the page itself: the bindings then find no logic.
 
     component PageButton: Button {
         id: control
@@ -62,12 +61,12 @@ Item {
             Layout.column: 1
             Layout.preferredHeight: 50
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-            model: page.logic?.GraphItems ?? []
-            currentIndex: model.indexOf(page.viewModel?.SelectedGraph)
+            model: page.logic.GraphItems
+            currentIndex: model.indexOf(page.viewModel.SelectedGraph)
             font.pixelSize: page.theme.FontSize
             font.bold: page.theme.Bold
             font.italic: page.theme.Italic
-            onActivated: index => page.logic?.pickGraph(index)
+            onActivated: index => page.logic.pickGraph(index)
         }
 
         ChartView {
@@ -177,7 +176,7 @@ Item {
             Layout.row: 2
             Layout.column: 0
             text: "Open Data"
-            onClicked: page.logic?.openData()
+            onClicked: page.logic.openData()
         }
 
         PageButton {
@@ -185,8 +184,8 @@ Item {
             Layout.row: 2
             Layout.column: 1
             text: "Download Data"
-            enabled: page.logic?.DownloadEnabled ?? false
-            onClicked: page.logic?.downloadData()
+            enabled: page.logic.DownloadEnabled
+            onClicked: page.logic.downloadData()
         }
     }
 }

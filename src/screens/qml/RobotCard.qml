@@ -9,10 +9,9 @@ import Wexa
 Rectangle {
     id: card
 
-    // The page's logic; null once the shell has released it.
     required property QtObject logic
     required property bool updateMode
-    readonly property QtObject info: logic ? logic.Info : null
+    readonly property QtObject info: logic.Info
 
     objectName: "robotCard"
     implicitHeight: inner.implicitHeight + 2
@@ -113,15 +112,15 @@ Rectangle {
                         readonly property real captionWidth: (width - 100) / 2
 
                         InfoGridCell { text: "Hardware Version" + ":"; Layout.preferredWidth: grid.captionWidth }
-                        InfoGridCell { objectName: "hardwareVersion"; text: card.info ? card.info.HWVersion : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "hardwareVersion"; text: card.info.HWVersion; Layout.preferredWidth: grid.captionWidth }
                         InfoGridCell { Layout.preferredWidth: 100 }
 
                         InfoGridCell { text: "Firmware Version" + ":"; Layout.preferredWidth: grid.captionWidth }
-                        InfoGridCell { objectName: "firmwareVersion"; text: card.info ? card.info.SWVersion : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "firmwareVersion"; text: card.info.SWVersion; Layout.preferredWidth: grid.captionWidth }
                         InfoGridCell { Layout.preferredWidth: 100 }
 
                         InfoGridCell { text: "Memory Status" + ":"; Layout.preferredWidth: grid.captionWidth }
-                        InfoGridCell { objectName: "memoryStatus"; text: card.info ? card.info.Memory : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "memoryStatus"; text: card.info.Memory; Layout.preferredWidth: grid.captionWidth }
                         Rectangle {
                             Layout.fillHeight: true
                             Layout.preferredWidth: 100
@@ -147,7 +146,7 @@ Rectangle {
                         }
 
                         InfoGridCell { text: "Battery Status" + ":"; Layout.preferredWidth: grid.captionWidth }
-                        InfoGridCell { objectName: "batteryStatus"; text: card.info ? card.info.BatteryPercentage : ""; Layout.preferredWidth: grid.captionWidth }
+                        InfoGridCell { objectName: "batteryStatus"; text: card.info.BatteryPercentage; Layout.preferredWidth: grid.captionWidth }
                         InfoGridCell { Layout.preferredWidth: 100 }
                     }
                 }
@@ -187,7 +186,7 @@ Rectangle {
                     bottomPadding: 50
                     font.bold: true
                     visible: card.updateMode
-                    text: "Current Robot Version: " + (card.logic ? card.logic.VersionText : "")
+                    text: "Current Robot Version: " + card.logic.VersionText
                 }
 
                 ThemedButton {
