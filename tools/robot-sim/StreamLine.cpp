@@ -6,6 +6,25 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace {
+
+// What a non-blocking send or read result means: bytes moved, try again, nothing more now, or the
+// far end is gone.
+enum class Outcome { Moved, Interrupted, WouldBlock, Ended };
+
+Outcome outcomeOf(ssize_t count)
+{
+    if (count > 0)
+        return Outcome::Moved;
+    if (count < 0 && errno == EINTR)
+        return Outcome::Interrupted;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return Outcome::WouldBlock;
+    return Outcome::Ended;
+}
+
+} // namespace
+
 StreamLine::StreamLine(int descriptor)
     : descriptor(descriptor)
 {
@@ -26,14 +45,12 @@ qsizetype StreamLine::Write(const char *data, qsizetype size)
         // MSG_NOSIGNAL: a closed far end ends the line instead of killing the robot.
         const ssize_t count
             = ::send(descriptor, data + written, static_cast<size_t>(size - written), MSG_NOSIGNAL);
-        if (count > 0)
-            written += count;
-        else if (count < 0 && errno == EINTR)
-            continue;
-        else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        const Outcome outcome = outcomeOf(count);
+        if (outcome == Outcome::WouldBlock)
             break;
-        else
-            ended = true;
+        if (outcome == Outcome::Moved)
+            written += count;
+        ended = outcome == Outcome::Ended;
     }
     return written;
 }
@@ -44,14 +61,12 @@ QByteArray StreamLine::ReadAvailable()
     char buffer[4096];
     while (!ended) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count > 0)
-            received.append(buffer, count);
-        else if (count < 0 && errno == EINTR)
-            continue;
-        else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        const Outcome outcome = outcomeOf(count);
+        if (outcome == Outcome::WouldBlock)
             break;
-        else
-            ended = true;
+        if (outcome == Outcome::Moved)
+            received.append(buffer, count);
+        ended = outcome == Outcome::Ended;
     }
     return received;
 }
