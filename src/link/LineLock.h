@@ -36,7 +36,6 @@ public:
 
     // Resumes once the line is free, from the event loop when it had to wait.
     static QCoro::Task<Hold> Acquire();
-    static bool IsHeld() { return held; }
 
 private:
     struct Turn {
