@@ -19,7 +19,8 @@
 // configure table. It owns its two views.
 class ConfigViewModel : public BaseViewModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the application holds the configuration view model")
     Q_PROPERTY(OperatingConfigView *OldOptConfig READ OldOptConfig NOTIFY oldOptConfigChanged)
     Q_PROPERTY(OperatingConfigView *NewOptConfig READ NewOptConfig NOTIFY newOptConfigChanged)
     Q_PROPERTY(QString SelectedItem READ SelectedItem WRITE setSelectedItem NOTIFY SelectedItemChanged)

@@ -3,6 +3,7 @@
 #include "screens/ConfigViewModel.h"
 #include "screens/ConfigureRow.h"
 #include "screens/PageObject.h"
+#include "screens/QmlObjectList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,7 +26,7 @@ class ConfigurePage : public PageObject {
     QML_NAMED_ELEMENT(ConfigurePageLogic)
     QML_UNCREATABLE("the shell creates the page objects")
     Q_PROPERTY(ConfigViewModel *ViewModel READ ViewModel CONSTANT)
-    Q_PROPERTY(QList<QObject *> Rows READ Rows CONSTANT)
+    Q_PROPERTY(QQmlListProperty<ConfigureRow> Rows READ Rows CONSTANT)
     Q_PROPERTY(bool EditingEnabled READ EditingEnabled CONSTANT)
 
 public:
@@ -34,7 +35,7 @@ public:
 
     ConfigViewModel *ViewModel() const { return viewModel; }
     // ConfigureRow objects, one per parameter in the order of the parameter indices.
-    QList<QObject *> Rows() const { return rows; }
+    QQmlListProperty<ConfigureRow> Rows() { return ReadOnlyQmlList<ConfigureRow>(this, &rows); }
     ConfigureRow *Row(qsizetype index) const { return qobject_cast<ConfigureRow *>(rows.at(index)); }
     // Load, upload and save: decided once, when the page is built; off in firmware-update mode.
     bool EditingEnabled() const { return editingEnabled; }

@@ -10,7 +10,8 @@
 // entry gets that differs from the one shown is the user's and goes to onEdited.
 class ConfigureRow : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the configure page creates its rows")
     Q_PROPERTY(QString Label READ Label CONSTANT)
     Q_PROPERTY(QString CurrentText READ CurrentText NOTIFY CurrentTextChanged)
     Q_PROPERTY(QString EntryText READ EntryText WRITE SetEntryText NOTIFY EntryTextChanged)

@@ -10,7 +10,8 @@
 // while a robot is connected opens on its card.
 class ConnectViewModel : public BaseViewModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the connect page creates its view model")
     Q_PROPERTY(DeviceListModel *BtDevices READ BtDevices CONSTANT)
     Q_PROPERTY(bool IsSearching READ IsSearching WRITE setIsSearching NOTIFY IsSearchingChanged)
     Q_PROPERTY(bool IsConnected READ IsConnected WRITE setIsConnected NOTIFY IsConnectedChanged)

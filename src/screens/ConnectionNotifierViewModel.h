@@ -11,7 +11,8 @@
 // the colour of the connection state.
 class ConnectionNotifierViewModel : public BaseViewModel, public IConnectionNotifier {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the application creates the connection strip")
     Q_PROPERTY(QString ConnectionString READ ConnectionString WRITE setConnectionString NOTIFY
             ConnectionStringChanged)
     Q_PROPERTY(QString ConnectedDeviceName READ ConnectedDeviceName WRITE setConnectedDeviceName NOTIFY

@@ -10,7 +10,8 @@
 // cell's buttons raise the connect and unpair requests. User-interface thread only.
 class DeviceListModel : public QAbstractListModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the connect page's view model owns its list")
 
 public:
     enum Role { NameRole = Qt::UserRole + 1, IsPairedRole };

@@ -14,7 +14,8 @@
 // read, and the memory and battery texts of the information grid.
 class InfoViewModel : public BaseViewModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the application creates the device information")
     // The two versions of DeviceInfo, for the grid's bindings; empty with no DeviceInfo.
     Q_PROPERTY(QString HWVersion READ HWVersion NOTIFY DeviceInfoChanged)
     Q_PROPERTY(QString SWVersion READ SWVersion NOTIFY DeviceInfoChanged)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "screens/MasterPageItem.h"
+#include "screens/QmlObjectList.h"
+
 #include <QList>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -11,7 +14,7 @@ class MasterPage : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(MasterPageLogic)
     QML_UNCREATABLE("the menu page belongs to the main page")
-    Q_PROPERTY(QList<QObject *> ListView READ ListView NOTIFY ListViewChanged)
+    Q_PROPERTY(QQmlListProperty<MasterPageItem> ListView READ listViewForQml NOTIFY ListViewChanged)
 
 public:
     // The entries follow the settings' advanced mode.
@@ -19,6 +22,10 @@ public:
 
     // The entries of the menu list, MasterPageItem objects in menu order.
     QList<QObject *> ListView() const { return m_ListView; }
+    QQmlListProperty<MasterPageItem> listViewForQml()
+    {
+        return ReadOnlyQmlList<MasterPageItem>(this, &m_ListView);
+    }
     // Rebuilds the menu with or without Configure.
     Q_INVOKABLE void ShowAdvancedMenu(bool show);
 

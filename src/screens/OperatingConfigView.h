@@ -15,7 +15,8 @@
 // a new record does, and the values follow it.
 class OperatingConfigView : public BaseViewModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the configuration view model owns its views")
     Q_PROPERTY(float UpperDepth READ UpperDepth WRITE setUpperDepth NOTIFY OptConfigChanged)
     Q_PROPERTY(float LowerDepth READ LowerDepth WRITE setLowerDepth NOTIFY OptConfigChanged)
     Q_PROPERTY(float RudderSpeed READ RudderSpeed WRITE setRudderSpeed NOTIFY OptConfigChanged)

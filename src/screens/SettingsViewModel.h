@@ -14,7 +14,8 @@ class Theme;
 // One instance for the process; the screens bind to its properties.
 class SettingsViewModel : public BaseViewModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the settings are one object for the process")
     // The stored form of the advanced-mode password: a hash record, the sentinel "QJ" that asks for no
     // password, or a password from an older file that the next save turns into a record.
     Q_PROPERTY(QString AdminPassword READ AdminPassword WRITE setAdminPassword NOTIFY AdminPasswordChanged)

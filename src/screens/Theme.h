@@ -10,7 +10,8 @@
 // colour from the theme's colour text.
 class Theme : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the application chooses the theme")
     Q_PROPERTY(FontAttributes FontAttribute READ FontAttribute CONSTANT)
     Q_PROPERTY(int FontSize READ FontSize CONSTANT)
     Q_PROPERTY(QColor BackgroundColor READ BackgroundColor CONSTANT)

@@ -22,12 +22,8 @@ class DialogsTest : public WindowFixture {
 protected:
     void SetUp() override { start(); }
 
-    QObject *layer()
-    {
-        QVariant loaded;
-        QMetaObject::invokeMethod(app->Window(), "loadDialogLayer", Q_RETURN_ARG(QVariant, loaded));
-        return loaded.value<QObject *>();
-    }
+    // Loaded with the first dialog.
+    QObject *layer() { return Find(app->Window()->contentItem(), "dialogLayer"); }
     // The element of an open dialog, once it shows.
     QQuickItem *waitFor(const QString &objectName)
     {

@@ -67,16 +67,15 @@ void DialogHost::Attach(QQuickWindow *shown)
     layer = nullptr;
 }
 
-QObject *DialogHost::dialogLayer()
+DialogRequests *DialogHost::dialogLayer()
 {
     if (layer || !window)
         return layer;
-    QVariant loaded;
-    QMetaObject::invokeMethod(window, "loadDialogLayer", Q_RETURN_ARG(QVariant, loaded));
-    layer = loaded.value<QObject *>();
-    if (!layer)
+    auto *requests = window->findChild<DialogRequests *>();
+    if (!requests || !requests->ShowLayer())
         throw std::logic_error("the window has no dialog layer");
-    connect(layer, SIGNAL(answered(int, QVariant)), this, SLOT(onAnswered(int, QVariant)));
+    layer = requests;
+    connect(layer, &DialogRequests::answered, this, &DialogHost::onAnswered);
     return layer;
 }
 
@@ -89,7 +88,7 @@ int DialogHost::open(QVariantMap dialog)
     }
     const int id = ++lastId;
     dialog.insert(QStringLiteral("id"), id);
-    QMetaObject::invokeMethod(layer, "open", Q_ARG(QVariant, dialog));
+    emit layer->opened(dialog);
     return id;
 }
 
@@ -142,13 +141,13 @@ void DialogHost::Close(int id)
 {
     cancelHandlers.remove(id);
     if (layer)
-        QMetaObject::invokeMethod(layer, "close", Q_ARG(QVariant, id));
+        emit layer->closed(id);
 }
 
 void DialogHost::SetPercentage(int id, int percentage)
 {
     if (layer)
-        QMetaObject::invokeMethod(layer, "setPercentage", Q_ARG(QVariant, id), Q_ARG(QVariant, percentage));
+        emit layer->percentageSet(id, percentage);
 }
 
 QCoro::Task<void> DialogHost::DisplayAlert(QString title, QString message, QString cancel)
@@ -206,6 +205,5 @@ void DialogHost::ShowToast(const QString &message, const ToastStyle &style)
         Logging::WriteToLogs(QStringLiteral("Toast not shown: ") + message);
         return;
     }
-    QMetaObject::invokeMethod(layer, "showToast", Q_ARG(QVariant, message), Q_ARG(QVariant, style.background),
-        Q_ARG(QVariant, style.textColor), Q_ARG(QVariant, style.durationSeconds));
+    emit layer->toastShown(message, style.background, style.textColor, style.durationSeconds);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IDialogs.h"
+#include "screens/DialogRequests.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,8 +11,8 @@
 
 class QQuickWindow;
 
-// The dialogs and toasts of the application, drawn by the window's dialog layer. Each request gets
-// a number; the layer answers with it when the user has chosen.
+// The dialogs and toasts of the application, drawn by the window's dialog layer through the window's
+// dialog requests. Each request gets a number; the layer answers with it when the user has chosen.
 class DialogHost : public QObject, public IDialogs {
     Q_OBJECT
 
@@ -35,11 +36,10 @@ public:
     void Close(int id);
     void SetPercentage(int id, int percentage);
 
-private slots:
+private:
     // The layer's answer to the request of that number.
     void onAnswered(int id, const QVariant &answer);
 
-private:
     class Answer;
     // A request whose answer a task waits for.
     struct Waiting {
@@ -51,10 +51,10 @@ private:
     int open(QVariantMap dialog);
     // The layer's answer to a waiting dialog; an invalid value when it could not be shown.
     QCoro::Task<QVariant> ask(QVariantMap dialog);
-    QObject *dialogLayer();
+    DialogRequests *dialogLayer();
 
     QPointer<QQuickWindow> window;
-    QPointer<QObject> layer;
+    QPointer<DialogRequests> layer;
     int lastId = 0;
     QHash<int, std::function<void()>> cancelHandlers;
     QHash<int, Waiting> waiting;

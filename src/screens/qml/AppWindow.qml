@@ -3,7 +3,7 @@ import Wexa
 
 // The application's window: the navigation shell, with the dialog layer above it. The dialog layer
 // needs Qt Quick Controls, which take long to load: it loads in the background after the first frame,
-// or at once when a dialog is asked for before that.
+// or at once when the dialog service needs it before that.
 Window {
     id: window
 
@@ -13,12 +13,11 @@ Window {
     function loadDialogLayer() {
         startLoadingDialogLayer()
         dialogs.asynchronous = false
-        return dialogs.item
     }
 
     // Given only now: a loader compiles its source as soon as it has one.
     function startLoadingDialogLayer() {
-        if (dialogs.source.toString() === "")
+        if (dialogs.status === Loader.Null)
             dialogs.source = Qt.resolvedUrl("DialogLayer.qml")
     }
 
@@ -36,10 +35,23 @@ Window {
         shell: window.shell
     }
 
+    DialogRequests {
+        id: requests
+        onLayerNeeded: window.loadDialogLayer()
+    }
+
     Loader {
         id: dialogs
         anchors.fill: parent
         z: 1
         asynchronous: true
+    }
+
+    // Not as a property given with the source: a load made synchronous midway drops those.
+    Binding {
+        target: dialogs.item
+        property: "requests"
+        value: requests
+        when: dialogs.item !== null
     }
 }

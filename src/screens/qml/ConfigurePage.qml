@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -10,7 +11,7 @@ Item {
     id: root
 
     required property ConfigurePageLogic logic
-    readonly property QtObject theme: GlobalValues.CurrentTheme
+    readonly property Theme theme: GlobalValues.CurrentTheme
 
     // One of the six buttons: the look they share, the texts and colours their own.
     component ConfigureButton: Button {
@@ -108,7 +109,7 @@ Item {
                             model: root.logic.Rows
 
                             Rectangle {
-                                required property QtObject modelData
+                                required property ConfigureRow modelData
                                 required property int index
 
                                 Layout.row: index + 1
@@ -138,7 +139,7 @@ Item {
                             model: root.logic.Rows
 
                             Label {
-                                required property QtObject modelData
+                                required property ConfigureRow modelData
                                 required property int index
 
                                 objectName: "currentValue" + index
@@ -164,7 +165,7 @@ Item {
                             TextField {
                                 id: entry
 
-                                required property QtObject modelData
+                                required property ConfigureRow modelData
                                 required property int index
 
                                 objectName: "newValue" + index

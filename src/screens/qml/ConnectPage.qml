@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Wexa
 
@@ -7,7 +8,7 @@ Item {
     id: page
 
     required property ConnectPageLogic logic
-    readonly property QtObject viewModel: logic.ViewModel
+    readonly property ConnectViewModel viewModel: logic.ViewModel
     readonly property bool isConnected: viewModel.IsConnected
     readonly property bool isSearching: viewModel.IsSearching
 

@@ -6,7 +6,7 @@ import Wexa
 Item {
     id: root
 
-    readonly property QtObject viewModel: GlobalValues.Notifier
+    readonly property ConnectionNotifierViewModel viewModel: GlobalValues.Notifier
 
     objectName: "connectionNotifier"
     // An inset of 10 all round, a row's spacing of 5 between name and dot, and a margin of 5 round the

@@ -10,7 +10,7 @@ Item {
     // The device's Name and IsPaired.
     required property string name
     required property bool isPaired
-    required property QtObject cells
+    required property DeviceListModel cells
 
     objectName: "deviceListCell_" + name
     width: ListView.view ? ListView.view.width : implicitWidth
@@ -38,7 +38,8 @@ Item {
                 width: 25
                 height: 25
                 source: "qrc:/Wexa/assets/x-mark.png"
-                sourceSize: Qt.size(50, 50)
+                sourceSize.width: 50
+                sourceSize.height: 50
                 visible: cell.isPaired
                 enabled: cell.isPaired
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -13,10 +14,10 @@ Item {
     required property DiagnosticsPageLogic logic
     readonly property DiagnosticsViewModel viewModel: logic.ViewModel
     readonly property SensorPlot plot: viewModel.Plot
-    readonly property QtObject theme: GlobalValues.CurrentTheme
+    readonly property Theme theme: GlobalValues.CurrentTheme
     // The chart's series for whoever inspects the page: the chart view hides them from object searches.
-    readonly property QtObject chartSeries: series
-    readonly property QtObject chartBand: band
+    readonly property LineSeries chartSeries: series
+    readonly property AreaSeries chartBand: band
 
     objectName: "DiagnosticsPage"
 
@@ -89,8 +90,10 @@ Item {
             LineSeries {
                 id: series
                 objectName: "series"
-                axisX: ValueAxis { id: axisX; objectName: "axisX" }
-                axisY: ValueAxis { id: axisY; objectName: "axisY" }
+                // QtCharts' older name of ValueAxis, the same type: its type description lists both
+                // under one C++ name and keeps only this one, so the QML tools know no ValueAxis.
+                axisX: ValuesAxis { id: axisX; objectName: "axisX" }
+                axisY: ValuesAxis { id: axisY; objectName: "axisY" }
             }
 
             // A log denser than the plot's pixel columns is drawn as the band it covers.

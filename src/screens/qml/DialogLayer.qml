@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -8,7 +9,9 @@ import Wexa
 Item {
     id: host
 
-    readonly property QtObject theme: GlobalValues.CurrentTheme
+    // Given by the window when it loads the layer.
+    property DialogRequests requests: null
+    readonly property Theme theme: GlobalValues.CurrentTheme
 
     // Open dialogs by request number.
     property var dialogs: ({})
@@ -39,12 +42,25 @@ Item {
     }
 
     function showToast(message, backgroundColor, textColor, seconds) {
-        toastComponent.createObject(toastColumn, { message: message, backgroundColor: backgroundColor,
+        toastComponent.createObject(toasts.contentItem, { message: message, backgroundColor: backgroundColor,
                                                    textColor: textColor, seconds: seconds })
         toasts.open()
     }
 
     objectName: "dialogLayer"
+    onAnswered: (id, answer) => host.requests.Answer(id, answer)
+
+    Connections {
+        target: host.requests
+
+        // Typed, so that the tools check what each handler calls.
+        function onOpened(request: var) { host.open(request) }
+        function onClosed(id: int) { host.close(id) }
+        function onPercentageSet(id: int, percentage: int) { host.setPercentage(id, percentage) }
+        function onToastShown(message: string, backgroundColor: string, textColor: string, seconds: int) {
+            host.showToast(message, backgroundColor, textColor, seconds)
+        }
+    }
 
     component Box: Popup {
         required property var request
@@ -96,6 +112,8 @@ Item {
             id: box
 
             property bool done: false
+            // The prompt's input.
+            property string typed: ""
 
             function finish(answer) {
                 if (done)
@@ -123,7 +141,6 @@ Item {
                 }
 
                 TextField {
-                    id: input
                     objectName: "dialogInput"
                     Layout.fillWidth: true
                     visible: box.request.kind === "prompt"
@@ -131,6 +148,7 @@ Item {
                     placeholderText: box.request.placeholder || ""
                     echoMode: box.request.hideInput ? TextInput.Password : TextInput.Normal
                     onAccepted: box.finish(text)
+                    onTextChanged: box.typed = text
                 }
 
                 Repeater {
@@ -171,7 +189,7 @@ Item {
                         visible: box.request.kind === "confirm" || box.request.kind === "prompt"
                         borderColor: host.theme.SuccessColor
                         text: box.request.accept || "Ok"
-                        onClicked: box.finish(box.request.kind === "prompt" ? input.text : true)
+                        onClicked: box.finish(box.request.kind === "prompt" ? box.typed : true)
                     }
                 }
             }
@@ -215,7 +233,6 @@ Item {
                 }
 
                 ProgressBar {
-                    id: bar
                     objectName: "progressBar"
                     Layout.fillWidth: true
                     from: 0
@@ -230,7 +247,7 @@ Item {
                     }
                     contentItem: Item {
                         Rectangle {
-                            width: bar.visualPosition * parent.width
+                            width: (parent.parent as ProgressBar).visualPosition * parent.width
                             height: parent.height
                             radius: 6
                             color: host.theme.NavColor
@@ -246,7 +263,6 @@ Item {
                 }
 
                 DialogButton {
-                    id: cancelButton
                     objectName: "progressCancel"
                     Layout.alignment: Qt.AlignRight
                     visible: text.length > 0
@@ -274,7 +290,6 @@ Item {
         closePolicy: Popup.NoAutoClose
         background: null
         contentItem: Column {
-            id: toastColumn
             spacing: 8
             onChildrenChanged: if (children.length === 0) toasts.close()
         }

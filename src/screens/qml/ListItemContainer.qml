@@ -6,9 +6,8 @@ Item {
     id: row
 
     required property int index
-    readonly property ListView list: ListView.view
-    readonly property ItemContainerStyle containerStyle: list && list.itemContainerStyle !== undefined
-                                                         ? list.itemContainerStyle : null
+    readonly property ListView list: ListView.view as ListView
+    readonly property ItemContainerStyle containerStyle: (list as StyledListView)?.itemContainerStyle ?? null
     readonly property bool hovered: pointer.containsMouse
     readonly property bool down: pointer.pressed
     readonly property bool highlighted: list !== null && list.currentIndex === index

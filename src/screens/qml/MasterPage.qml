@@ -7,9 +7,9 @@ Item {
     id: root
 
     required property MasterPageLogic menu
-    readonly property QtObject theme: GlobalValues.CurrentTheme
+    readonly property Theme theme: GlobalValues.CurrentTheme
 
-    signal itemSelected(QtObject item)
+    signal itemSelected(MasterPageItem item)
 
     objectName: "masterPage"
 

@@ -5,13 +5,13 @@ import Wexa
 ListItemContainer {
     id: cell
 
-    required property QtObject modelData
+    required property MasterPageItem modelData
 
     objectName: "menuEntry_" + modelData.Title
     height: 75
     leftPadding: 50
 
-    onClicked: ListView.view.itemSelected(modelData)
+    onClicked: (ListView.view as SelectionColorListView).itemSelected(modelData)
 
     // The icon's column is 15 wide: the icon reaches into the title's inset of 20.
     Image {

@@ -1,8 +1,8 @@
 import QtQuick
 
 // A list whose rows do not light up under the pointer.
-ListView {
-    property ItemContainerStyle itemContainerStyle: DisableHoverStyle {}
+StyledListView {
+    itemContainerStyle: DisableHoverStyle {}
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds

@@ -9,9 +9,9 @@ import Wexa
 Rectangle {
     id: card
 
-    required property QtObject logic
+    required property ConnectPageLogic logic
     required property bool updateMode
-    readonly property QtObject info: logic.Info
+    readonly property InfoViewModel info: logic.Info
 
     objectName: "robotCard"
     implicitHeight: inner.implicitHeight + 2
@@ -70,7 +70,8 @@ Rectangle {
                                 Layout.alignment: Qt.AlignVCenter
                                 fillMode: Image.PreserveAspectFit
                                 source: "qrc:/Wexa/assets/ConnectedIcon.png"
-                                sourceSize: Qt.size(100, 100)
+                                sourceSize.width: 100
+                                sourceSize.height: 100
                             }
                             ThemedLabel {
                                 objectName: "connectedLabel"

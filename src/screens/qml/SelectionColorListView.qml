@@ -1,12 +1,13 @@
 import QtQuick
+import Wexa
 
 // A list whose chosen row keeps its own highlight. Choosing a row reports its entry.
-ListView {
+StyledListView {
     id: list
 
-    property ItemContainerStyle itemContainerStyle: ItemSelectedStyle {}
+    itemContainerStyle: ItemSelectedStyle {}
 
-    signal itemSelected(QtObject item)
+    signal itemSelected(MasterPageItem item)
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds

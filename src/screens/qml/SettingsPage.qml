@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Wexa
@@ -8,8 +9,8 @@ Item {
     id: root
 
     required property SettingsPageLogic logic
-    readonly property QtObject viewModel: logic.ViewModel
-    readonly property QtObject theme: GlobalValues.CurrentTheme
+    readonly property SettingsViewModel viewModel: logic.ViewModel
+    readonly property Theme theme: GlobalValues.CurrentTheme
 
     readonly property real rowHeight: grid.height / 6
     readonly property int controlWidth: 200

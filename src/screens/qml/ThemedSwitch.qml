@@ -6,7 +6,7 @@ import Wexa
 Switch {
     id: control
 
-    readonly property QtObject theme: GlobalValues.CurrentTheme
+    readonly property Theme theme: GlobalValues.CurrentTheme
 
     indicator: Rectangle {
         x: control.leftPadding

@@ -1,0 +1,6 @@
+import QtQuick
+
+// A list whose rows take their look from its item container style, which each list kind chooses.
+ListView {
+    property ItemContainerStyle itemContainerStyle: null
+}
