@@ -151,8 +151,14 @@ SensorLogFile::Preamble downloadedFrom()
 // How the files of one download are named: by the minute it ended and whether it is partial.
 struct Naming {
     QDateTime time;
-    bool partial;
+    bool partial = false;
 };
+
+// Outside the coroutines: g++ 12 mishandles braced lists inside coroutine bodies.
+Naming namedNow(bool partial)
+{
+    return { QDateTime::currentDateTime(), partial };
+}
 
 // Writes the data as a new file of the download in the folder, which is made when it is missing;
 // the path written, or none.
@@ -165,15 +171,20 @@ QCoro::Task<std::optional<QString>> saveIn(
     const bool saved = co_await ServiceRegistry::Get<IFileHandling>().SaveFile(
         std::move(data), path, bytes, std::move(robot));
     logSave(saved, path);
-    co_return saved ? std::optional<QString>(path) : std::nullopt;
+    std::optional<QString> written;
+    if (saved)
+        written = path;
+    co_return written;
 }
 
 // The last resort for data no folder of the user's took: the application's own folder.
 QCoro::Task<bool> saveInOwnFolder(
     FileData data, SensorLogFile::Preamble robot, Naming naming, QString extension, QString notSaved)
 {
-    const std::optional<QString> kept = co_await saveIn(
-        SaveFolders::OwnFolder(), std::move(data), std::move(robot), naming, std::move(extension));
+    // Named, not temporaries in the awaited calls: g++ 12 destroys those twice.
+    const QString folder = SaveFolders::OwnFolder();
+    const std::optional<QString> kept
+        = co_await saveIn(folder, std::move(data), std::move(robot), naming, std::move(extension));
     if (kept)
         tell(QStringLiteral("Warning"), notSaved + QStringLiteral(" They were saved as ") + *kept);
     else
@@ -222,8 +233,9 @@ QCoro::Task<bool> save(FileData records, SensorLogFile::Preamble robot, Naming n
 // Bytes that do not decode are kept as they came, where their records would have gone.
 QCoro::Task<void> keepUndecoded(QByteArray stream, SensorLogFile::Preamble robot, Naming naming)
 {
-    const std::optional<QString> saved = co_await saveIn(
-        SettingsViewModel::Instance().DownloadsPath(), stream, robot, naming, QStringLiteral(".bin"));
+    const QString folder = SettingsViewModel::Instance().DownloadsPath();
+    const std::optional<QString> saved
+        = co_await saveIn(folder, stream, robot, naming, QStringLiteral(".bin"));
     const QString undecoded = QStringLiteral("The downloaded data could not be decoded.");
     if (saved)
         tell(QStringLiteral("failure"), undecoded + QStringLiteral(" They were saved as ") + *saved);
@@ -285,7 +297,7 @@ QCoro::Task<bool> Run(std::shared_ptr<DiagnosticsViewModel> viewModel)
                     "saved. Do you want to retry downloading the data?"),
                 QStringLiteral("Yes"), QStringLiteral("No"));
     }
-    const Naming naming { QDateTime::currentDateTime(), !complete };
+    const Naming naming = namedNow(!complete);
     if (!undecodable.isEmpty()) {
         Logging::WriteToLogs(undecodable);
         co_await keepUndecoded(stream, robot, naming);

@@ -74,7 +74,7 @@ const QByteArray DiagnosticsHeader
 class SensorDataFiles : public testing::Test {
 protected:
     // The robot the data came from, as the caller names it.
-    SensorLogFile::Preamble title(std::optional<DeviceConfig> info, OperatingConfig config = {}) const
+    SensorLogFile::Preamble title(std::optional<DeviceConfig> info, const OperatingConfig &config = {}) const
     {
         return { robotName, std::move(info), config };
     }

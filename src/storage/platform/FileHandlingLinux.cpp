@@ -115,11 +115,11 @@ QCoro::Task<DialogSave> FileHandlingLinux::SaveFileWithDialog(FileData Data, QSt
     QString SuggestedFileName, bool IsByteData, SensorLogFile::Preamble Header)
 {
     const QString suggestedName = SuggestedFileName.section(QLatin1Char('/'), -1);
-    const std::optional<QString> path = co_await runSaveDialog(AllowedFileType, suggestedName);
-    if (!path)
-        co_return DialogSave();
-    const bool saved = co_await SaveFile(std::move(Data), *path, IsByteData, std::move(Header));
-    co_return DialogSave { path, saved };
+    DialogSave result;
+    result.Path = co_await runSaveDialog(AllowedFileType, suggestedName);
+    if (result.Path)
+        result.Saved = co_await SaveFile(std::move(Data), *result.Path, IsByteData, std::move(Header));
+    co_return result;
 }
 
 QCoro::Task<bool> FileHandlingLinux::SaveFile(
