@@ -80,7 +80,7 @@ void SaveFile(benchmark::State &state)
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const bool saved = await(run->files.SaveFile(run->records, run->path, false, std::nullopt, {}));
+        const bool saved = await(run->files.SaveFile(run->records, run->path, false, {}));
         const double elapsed = seconds(std::chrono::steady_clock::now() - start);
         if (!saved)
             state.SkipWithError("the file was not saved");
@@ -157,7 +157,7 @@ int main(int argc, char **argv)
     run = &state;
     state.records = fullLog();
     // The file to read back exists also when only the read is run.
-    if (!await(state.files.SaveFile(state.records, state.path, false, std::nullopt, {})))
+    if (!await(state.files.SaveFile(state.records, state.path, false, {})))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
 

@@ -16,15 +16,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    // Every record stands at a start byte of its own.
     const qsizetype startBytes = input.count(static_cast<char>(DataOverhead::StartByte));
     AllowOnly<std::overflow_error>([&] {
         const auto records = DataOverhead().UnWrapLogData(input);
-        if (records.size() >= qMax<qsizetype>(startBytes, 1))
+        if (records.size() > startBytes)
             std::abort();
     });
     AllowOnly<std::overflow_error>([&] {
         const auto records = DataOverhead().UnWrapLogData2(input);
-        if (records.size() >= qMax<qsizetype>(startBytes, 1))
+        if (records.size() > startBytes)
             std::abort();
         // Every record, held back or not, takes the next number in its place.
         for (qsizetype i = 0; i < records.size(); ++i)

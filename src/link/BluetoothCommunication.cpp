@@ -11,6 +11,7 @@
 #include "link/LineLock.h"
 #include "link/ReceiveDrain.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 QCoro::Task<QByteArray> BluetoothCommunication::SendPacketAndWaitForReply(QByteArray Packet)
@@ -56,8 +57,8 @@ QCoro::Task<QByteArray> BluetoothCommunication::ReadLogData(
 {
     const QByteArray DeviceConfigPacket = DataOverhead::WrapDataOverHead(false, MessageType::Device_Config);
     QByteArray ReadData;
-    int32_t TotalReadBytes = 0;
-    int32_t TotalMemoryInBytes = 0;
+    int64_t TotalReadBytes = 0;
+    int64_t TotalMemoryInBytes = 0;
     const auto Dialog
         = ServiceRegistry::Get<IDialogs>().ShowProgress(QStringLiteral("Downloading Sensor Data"),
             QStringLiteral("Cancel Download"), [tokenSource]() mutable { tokenSource.Cancel(); });
@@ -73,7 +74,7 @@ QCoro::Task<QByteArray> BluetoothCommunication::ReadLogData(
         if (!config)
             throw std::runtime_error(
                 "The answer to the device-configuration request is not a device configuration.");
-        TotalMemoryInBytes = static_cast<int32_t>(config->MemorySensor) << 12;
+        TotalMemoryInBytes = int64_t { config->MemorySensor } * MemoryPageInBytes;
         // GCC 12 miscompiles a throw under an awaited condition: the result is taken first.
         const bool started = co_await ServiceRegistry::Get<IBluetooth>().WriteAsync(Packet);
         if (!started)
@@ -81,14 +82,23 @@ QCoro::Task<QByteArray> BluetoothCommunication::ReadLogData(
         Dialog->SetPercentage(0);
         for (;;) {
             const QByteArray chunk = co_await ServiceRegistry::Get<IBluetooth>().DownloadLogData();
-            ReadData += chunk;
-            TotalReadBytes += static_cast<int32_t>(chunk.size());
+            const qsizetype room = qsizetype(LargestLogInBytes - TotalReadBytes);
+            ReadData += QByteArrayView(chunk).first(std::min(chunk.size(), room));
+            TotalReadBytes = ReadData.size();
             Dialog->SetPercentage(DownloadPercentage(TotalReadBytes, TotalMemoryInBytes));
+            if (TotalReadBytes == LargestLogInBytes) {
+                // More than any robot can hold: the rest is not its log. Stopped as a cancel is, so
+                // that the robot is told to stop too.
+                Logging::WriteToLogs(
+                    QStringLiteral("Download stopped at %1 bytes, more than a robot can hold.")
+                        .arg(TotalReadBytes));
+                tokenSource.Cancel();
+            }
             if (chunk.isEmpty() || tokenSource.IsCancellationRequested())
                 break;
         }
         const float share = static_cast<float>(TotalReadBytes) / static_cast<float>(TotalMemoryInBytes);
-        ReadData.append(share > 0.98f ? '\1' : '\0');
+        ReadData.append(share > 0.98f && TotalReadBytes < LargestLogInBytes ? '\1' : '\0');
         Logging::WriteToLogs(QStringLiteral("Downloaded %1 of estimated %2 bytes.")
                                  .arg(TotalReadBytes)
                                  .arg(TotalMemoryInBytes));
@@ -106,11 +116,11 @@ QCoro::Task<QByteArray> BluetoothCommunication::ReadLogData(
     co_return ReadData;
 }
 
-int BluetoothCommunication::DownloadPercentage(int32_t TotalReadBytes, int32_t TotalMemoryInBytes)
+int BluetoothCommunication::DownloadPercentage(int64_t TotalReadBytes, int64_t TotalMemoryInBytes)
 {
     if (TotalMemoryInBytes == 0)
         throw std::domain_error("Attempted to divide by zero.");
-    const int64_t scaled = int64_t { TotalReadBytes } * 100;
+    const int64_t scaled = TotalReadBytes * 100;
     int64_t quotient = scaled / TotalMemoryInBytes;
     const int64_t twiceRemainder = 2 * (scaled % TotalMemoryInBytes);
     const int64_t divisor = TotalMemoryInBytes;

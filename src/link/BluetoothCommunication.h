@@ -25,12 +25,18 @@ public:
 
     // Downloads the robot's sensor memory under a progress dialog whose cancel button cancels
     // tokenSource: the bytes in arrival order and one completeness byte (1 when more than 98 % of the
-    // announced size came). Empty when the robot did not answer with its device configuration.
+    // announced size came). Empty when the robot did not answer with its device configuration. A
+    // stream that reaches LargestLogInBytes is cut there, cancels tokenSource and counts incomplete.
     static QCoro::Task<QByteArray> ReadLogData(QByteArray Packet, CancellationTokenSource tokenSource);
+
+    // The most a robot can announce: its 16-bit page count full. A download stops there, incomplete,
+    // whatever the robot goes on sending.
+    static constexpr int64_t MemoryPageInBytes = 4096;
+    static constexpr int64_t LargestLogInBytes = int64_t { 0xFFFF } * MemoryPageInBytes;
 
     // The download's progress: TotalReadBytes as a whole percentage of TotalMemoryInBytes, halves
     // rounded to the even neighbour. Throws std::domain_error when nothing is expected.
-    static int DownloadPercentage(int32_t TotalReadBytes, int32_t TotalMemoryInBytes);
+    static int DownloadPercentage(int64_t TotalReadBytes, int64_t TotalMemoryInBytes);
 
     // Writes a command that expects no answer, in its turn on the line; whether it was stored.
     static QCoro::Task<bool> WriteCommand(QByteArray Packet);

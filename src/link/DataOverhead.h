@@ -66,7 +66,7 @@ public:
     // The numbered records of a sensor-log stream of 31-byte packets (firmware below 7), or of
     // 29-byte packets (firmware 7 and above). A record whose battery reads 0 stays where it was with
     // the average battery of the records around it. Packets of another length are skipped, packets
-    // with a bad CRC skipped and counted, and the packet at the last start byte is never taken. A
+    // with a bad CRC skipped and counted, and a packet cut off by the stream's end left out. A
     // field out of range ends the decode with std::overflow_error. Only the second logs its totals.
     QList<Payloads::Read::SensorMinimal> UnWrapLogData(QByteArrayView ReadBytes);
     QList<Payloads::Read::SensorAndDiagnostics> UnWrapLogData2(QByteArrayView ReadBytes);

@@ -115,9 +115,8 @@ template <class Record> QList<Record> DataOverhead::decodeLog(QByteArrayView str
         open.erase(kept, open.end());
         ++sample;
     };
-    // Every start byte but the last begins a candidate packet.
-    const qsizetype last = stream.lastIndexOf(static_cast<char>(StartByte));
-    const char *const stop = stream.data() + std::max<qsizetype>(last, 0);
+    // Every start byte begins a candidate packet; one cut off by the stream's end is none.
+    const char *const stop = stream.data() + stream.size();
     for (const char *at = stream.data(); at < stop; ++at) {
         at = static_cast<const char *>(std::memchr(at, static_cast<int>(StartByte), stop - at));
         if (!at)

@@ -30,22 +30,42 @@ QStringList labels(const DiagnosticsViewModel::GraphTable &table)
 QCoro::Task<void> readFile(std::shared_ptr<DiagnosticsViewModel> ViewModel, QString path)
 {
     QString failure;
+    bool empty = false;
     try {
         IFileHandling &files = ServiceRegistry::Get<IFileHandling>();
         const int32_t version = (co_await files.GetLogVersion(path)).second;
-        DiagnosticsViewModel::SetProcessWide(ViewModel);
+        std::optional<QList<Payloads::Read::SensorMinimal>> minimal;
+        std::optional<QList<Payloads::Read::SensorAndDiagnostics>> diagnostics;
+        std::optional<LogHeader> header;
         if (version < SensorGraph::FirstDiagnosticsVersion) {
-            ViewModel->setReadLogs(co_await files.ReadLogFile(path));
+            minimal = co_await files.ReadLogFile(path);
         } else {
-            ViewModel->setLogHeader(co_await files.ReadLogHeader(path));
-            ViewModel->setReadLogs2(co_await files.ReadLogFile2(path));
+            header = co_await files.ReadLogHeader(path);
+            diagnostics = co_await files.ReadLogFile2(path);
         }
-        ViewModel->setLogsVersion(version);
-        // The file's own version: a file of the other layout shows its own records.
-        SensorGraph::UpdateGraph(
-            *ViewModel, version, SensorGraph::PropertyFor(*ViewModel, version, ViewModel->SelectedGraph()));
+        // A file without records leaves the records shown as they are.
+        empty = minimal ? minimal->isEmpty() : diagnostics->isEmpty();
+        if (!empty) {
+            DiagnosticsViewModel::SetProcessWide(ViewModel);
+            // The version first: whoever hears of the new records reads their layout from it.
+            ViewModel->setLogsVersion(version);
+            if (minimal) {
+                ViewModel->setReadLogs(std::move(*minimal));
+            } else {
+                ViewModel->setLogHeader(std::move(*header));
+                ViewModel->setReadLogs2(std::move(*diagnostics));
+            }
+            // The file's own version: a file of the other layout shows its own records.
+            SensorGraph::UpdateGraph(*ViewModel, version,
+                SensorGraph::PropertyFor(*ViewModel, version, ViewModel->SelectedGraph()));
+        }
     } catch (const std::exception &error) {
         failure = ErrorText::MessageAndTrace(error);
+    }
+    if (empty) {
+        const QString text = QStringLiteral("The file holds no sensor records: ") + path;
+        Logging::WriteToLogs(text);
+        Toast::ShowToast(QStringLiteral("Warning"), text);
     }
     if (failure.isEmpty())
         co_return;
@@ -71,16 +91,32 @@ DiagnosticsPage::DiagnosticsPage()
         emit DownloadEnabledChanged();
     });
 
-    const SettingsViewModel &settings = SettingsViewModel::Instance();
-    if (!settings.AdvancedConfig())
-        graphItems = labels(ViewModel->GraphOptions_Basic());
-    else if (settings.Last_Connnected_Robot_Version() >= SensorGraph::FirstDiagnosticsVersion)
-        graphItems = labels(ViewModel->GraphOptions2());
-    else
-        graphItems = labels(ViewModel->GraphOptions());
+    chooseGraphItems();
+    connect(ViewModel.get(), &DiagnosticsViewModel::HaveLogsChanged, this, [this] {
+        chooseGraphItems();
+        emit GraphItemsChanged();
+    });
     // The picker shows the kept selection, which replots the kept records.
     if (graphItems.contains(ViewModel->SelectedGraph()))
         SelectionChanged(ViewModel->SelectedGraph());
+}
+
+void DiagnosticsPage::chooseGraphItems()
+{
+    const SettingsViewModel &settings = SettingsViewModel::Instance();
+    // The labels of the records shown; before any, those of the robot connected last.
+    const int32_t version = ViewModel->ReadLogs() || ViewModel->ReadLogs2()
+        ? ViewModel->LogsVersion()
+        : settings.Last_Connnected_Robot_Version();
+    if (!settings.AdvancedConfig())
+        graphItems = labels(ViewModel->GraphOptions_Basic());
+    else if (version >= SensorGraph::FirstDiagnosticsVersion)
+        graphItems = labels(ViewModel->GraphOptions2());
+    else
+        graphItems = labels(ViewModel->GraphOptions());
+    // A label the records lack would show an empty picker over a plot of the depth.
+    if (ViewModel->HaveLogs() && !graphItems.contains(ViewModel->SelectedGraph()))
+        ViewModel->setSelectedGraph(graphItems.first());
 }
 
 SensorChart DiagnosticsPage::InitGraph()

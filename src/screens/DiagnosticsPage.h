@@ -21,14 +21,14 @@ class DiagnosticsPage : public PageObject {
     QML_NAMED_ELEMENT(DiagnosticsPageLogic)
     QML_UNCREATABLE("the shell creates the page objects")
     Q_PROPERTY(DiagnosticsViewModel *ViewModel READ viewModel CONSTANT)
-    Q_PROPERTY(QStringList GraphItems READ GraphItems CONSTANT)
+    Q_PROPERTY(QStringList GraphItems READ GraphItems NOTIFY GraphItemsChanged)
     Q_PROPERTY(bool DownloadEnabled READ DownloadEnabled NOTIFY DownloadEnabledChanged)
 
 public:
     DiagnosticsPage();
 
     DiagnosticsViewModel *viewModel() const { return ViewModel.get(); }
-    // The picker's labels, chosen once when the page is built.
+    // The picker's labels: the attributes of the records shown, chosen anew when other records come.
     QStringList GraphItems() const { return graphItems; }
     // A download needs a robot on the line that is not in firmware-update mode.
     bool DownloadEnabled() const { return downloadEnabled; }
@@ -62,8 +62,11 @@ public:
 
 signals:
     void DownloadEnabledChanged();
+    void GraphItemsChanged();
 
 private:
+    void chooseGraphItems();
+
     std::shared_ptr<DiagnosticsViewModel> ViewModel;
     QStringList graphItems;
     bool downloadEnabled = false;

@@ -18,6 +18,7 @@
 #include "screens/SharedObjects.h"
 #include "storage/BackgroundWork.h"
 #include "storage/IFileHandling.h"
+#include "storage/SaveFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,10 +46,19 @@ QByteArray command(const Payloads::Write::DeviceConfig &record)
     return DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, record);
 }
 
-// The downloaded bytes, or empty when five tries brought nothing; the source of the last try.
+// What the user is told goes to the log as well.
+void tell(const QString &kind, const QString &text)
+{
+    Toast::ShowToast(kind, text);
+    Logging::WriteToLogs(text);
+}
+
+// The downloaded bytes, or empty when the tries brought nothing; the source of the last try; whether
+// the tries ended because the link to the robot was gone.
 struct Received {
     QByteArray bytes;
     CancellationTokenSource tokenSource;
+    bool linkLost = false;
 };
 
 QCoro::Task<Received> receive()
@@ -58,6 +68,11 @@ QCoro::Task<Received> receive()
     Received received;
     int tries = 0;
     while (tries < SensorLogDownload::MaxTries) {
+        // A closed port answers nothing: no tries without the robot.
+        if (!GlobalValues::IsConnected) {
+            received.linkLost = true;
+            break;
+        }
         QString failure;
         try {
             received.bytes = co_await BluetoothCommunication::ReadLogData(startPacket, received.tokenSource);
@@ -101,13 +116,19 @@ QCoro::Task<FileData> decode(QByteArray stream, int32_t version)
     co_return co_await decoding;
 }
 
+qsizetype recordCount(const FileData &records)
+{
+    return std::visit([](const auto &list) { return list.size(); }, records);
+}
+
 void store(DiagnosticsViewModel &viewModel, const FileData &records, int32_t version)
 {
+    // The version first: whoever hears of the new records reads their layout from it.
+    viewModel.setLogsVersion(version);
     if (const auto *minimal = std::get_if<QList<Payloads::Read::SensorMinimal>>(&records))
         viewModel.setReadLogs(*minimal);
     else if (const auto *diagnostics = std::get_if<QList<Payloads::Read::SensorAndDiagnostics>>(&records))
         viewModel.setReadLogs2(*diagnostics);
-    viewModel.setLogsVersion(version);
 }
 
 void logSave(bool saved, const QString &path)
@@ -117,57 +138,110 @@ void logSave(bool saved, const QString &path)
         + path);
 }
 
-// The robot's versions and the configuration last read from it, as they are when the file is written:
-// the file's title and its configuration lines.
-std::optional<Payloads::Read::DeviceConfig> robotVersions()
-{
-    return GlobalValues::Info ? GlobalValues::Info->DeviceInfo() : std::nullopt;
-}
-
-Payloads::Read::OperatingConfig robotConfiguration()
+// The robot the download comes from, as it is when the download begins: its name, its versions and
+// the configuration last read from it. A link lost on the way resets the process-wide name.
+SensorLogFile::Preamble downloadedFrom()
 {
     const OperatingConfigView *read = GlobalValues::Config ? GlobalValues::Config->OldOptConfig() : nullptr;
-    return read && read->OptConfig() ? *read->OptConfig() : Payloads::Read::OperatingConfig();
+    return { GlobalValues::ConnectedDeviceName,
+        GlobalValues::Info ? GlobalValues::Info->DeviceInfo() : std::nullopt,
+        read && read->OptConfig() ? *read->OptConfig() : Payloads::Read::OperatingConfig() };
+}
+
+// How the files of one download are named: by the minute it ended and whether it is partial.
+struct Naming {
+    QDateTime time;
+    bool partial = false;
+};
+
+// Outside the coroutines: g++ 12 mishandles braced lists inside coroutine bodies.
+Naming namedNow(bool partial)
+{
+    return { QDateTime::currentDateTime(), partial };
+}
+
+// Writes the data as a new file of the download in the folder, which is made when it is missing;
+// the path written, or none.
+QCoro::Task<std::optional<QString>> saveIn(
+    QString folder, FileData data, SensorLogFile::Preamble robot, Naming naming, QString extension)
+{
+    SaveFolders::Ensure(folder);
+    const bool bytes = std::holds_alternative<QByteArray>(data);
+    const QString path = SensorLogDownload::FileNameFor(folder, naming.time, naming.partial, extension);
+    const bool saved = co_await ServiceRegistry::Get<IFileHandling>().SaveFile(
+        std::move(data), path, bytes, std::move(robot));
+    logSave(saved, path);
+    std::optional<QString> written;
+    if (saved)
+        written = path;
+    co_return written;
+}
+
+// The last resort for data no folder of the user's took: the application's own folder.
+QCoro::Task<bool> saveInOwnFolder(
+    FileData data, SensorLogFile::Preamble robot, Naming naming, QString extension, QString notSaved)
+{
+    // Named, not temporaries in the awaited calls: g++ 12 destroys those twice.
+    const QString folder = SaveFolders::OwnFolder();
+    const std::optional<QString> kept
+        = co_await saveIn(folder, std::move(data), std::move(robot), naming, std::move(extension));
+    if (kept)
+        tell(QStringLiteral("Warning"), notSaved + QStringLiteral(" They were saved as ") + *kept);
+    else
+        tell(QStringLiteral("failure"), notSaved + QStringLiteral(" Nor could they be kept anywhere else."));
+    co_return kept.has_value();
 }
 
 // The records in the downloads folder, then, when the user wants one or that failed, a copy
-// through the save dialog.
-QCoro::Task<void> save(FileData records, QString path)
+// through the save dialog; when neither took them, in the application's own folder. Whether a file
+// holds them now.
+QCoro::Task<bool> save(FileData records, SensorLogFile::Preamble robot, Naming naming)
 {
-    IFileHandling &files = ServiceRegistry::Get<IFileHandling>();
-    // Named, not temporaries in the awaited calls: g++ 12 destroys those twice.
-    const std::optional<Payloads::Read::DeviceConfig> versions = robotVersions();
-    const Payloads::Read::OperatingConfig configuration = robotConfiguration();
-    const bool saved = co_await files.SaveFile(records, path, false, versions, configuration);
-    logSave(saved, path);
+    const QString folder = SettingsViewModel::Instance().DownloadsPath();
+    const std::optional<QString> saved
+        = co_await saveIn(folder, records, robot, naming, QStringLiteral(".csv"));
     bool secondCopy = true;
     if (saved) {
-        const QString Message = QStringLiteral("Log file was saved as ") + path
+        const QString Message = QStringLiteral("Log file was saved as ") + *saved
             + QStringLiteral(".\n Would you like to save the file in an additional location?");
         secondCopy = co_await ServiceRegistry::Get<IDialogs>().DisplayConfirm(
             QString(), Message, QStringLiteral("Yes"), QStringLiteral("No"));
     } else {
-        Toast::ShowToast(
-            QStringLiteral("failure"), QStringLiteral("The sensor data could not be saved to ") + path);
+        Toast::ShowToast(QStringLiteral("failure"),
+            QStringLiteral("The sensor data could not be saved in the downloads folder ") + folder);
     }
-    if (!secondCopy)
-        co_return;
-    const bool copied = co_await ServiceRegistry::Get<IFileHandling>().SaveFileWithDialog(
-        std::move(records), QStringLiteral("csv"), path, false, versions, configuration);
-    logSave(copied, path);
+    bool copied = false;
+    if (secondCopy) {
+        const QString suggested = SensorLogDownload::FileNameFor(folder, naming.time, naming.partial);
+        const DialogSave copy = co_await ServiceRegistry::Get<IFileHandling>().SaveFileWithDialog(
+            records, QStringLiteral("csv"), suggested, false, robot);
+        copied = copy.Saved;
+        if (!copy.Path)
+            Logging::WriteToLogs(QStringLiteral("The save dialog was cancelled."));
+        else
+            logSave(copy.Saved, *copy.Path);
+        if (copy.Path && !copy.Saved)
+            Toast::ShowToast(QStringLiteral("failure"),
+                QStringLiteral("The sensor data could not be saved to ") + *copy.Path);
+    }
+    if (saved || copied)
+        co_return true;
+    co_return co_await saveInOwnFolder(std::move(records), std::move(robot), naming, QStringLiteral(".csv"),
+        QStringLiteral("The sensor data could not be saved in the downloads folder or a chosen file."));
 }
 
-// Bytes that do not decode are kept as they came, beside where their records would have gone.
-QCoro::Task<void> keepUndecoded(QByteArray stream, QString path, QString reason)
+// Bytes that do not decode are kept as they came, where their records would have gone.
+QCoro::Task<void> keepUndecoded(QByteArray stream, SensorLogFile::Preamble robot, Naming naming)
 {
-    const QString rawPath = QFileInfo(path).path() + QDir::separator() + QFileInfo(path).completeBaseName()
-        + QStringLiteral(".bin");
-    const bool saved
-        = co_await ServiceRegistry::Get<IFileHandling>().SaveFile(stream, rawPath, true, std::nullopt, {});
-    Logging::WriteToLogs(reason);
-    Toast::ShowToast(QStringLiteral("failure"),
-        saved ? QStringLiteral("The downloaded data could not be decoded. They were saved as ") + rawPath
-              : QStringLiteral("The downloaded data could not be decoded or saved."));
+    const QString folder = SettingsViewModel::Instance().DownloadsPath();
+    const std::optional<QString> saved
+        = co_await saveIn(folder, stream, robot, naming, QStringLiteral(".bin"));
+    const QString undecoded = QStringLiteral("The downloaded data could not be decoded.");
+    if (saved)
+        tell(QStringLiteral("failure"), undecoded + QStringLiteral(" They were saved as ") + *saved);
+    else
+        co_await saveInOwnFolder(
+            std::move(stream), std::move(robot), naming, QStringLiteral(".bin"), undecoded);
 }
 
 } // namespace
@@ -176,13 +250,42 @@ namespace SensorLogDownload {
 
 QCoro::Task<bool> Run(std::shared_ptr<DiagnosticsViewModel> viewModel)
 {
+    const SensorLogFile::Preamble robot = downloadedFrom();
     const Received received = co_await receive();
+    // The stream ends before anything else goes on the line, whatever comes of the bytes.
+    if (received.tokenSource.IsCancellationRequested() && GlobalValues::IsConnected) {
+        co_await StopDownloading();
+        // What the robot streamed before it stopped would pass for the next exchange's answer.
+        co_await ReceiveDrain::Drain();
+    }
     if (received.bytes.isEmpty()) {
+        if (received.linkLost) {
+            tell(QStringLiteral("failure"),
+                QStringLiteral(
+                    "The connection to the robot was lost, so no sensor data could be downloaded."));
+            co_return false;
+        }
         Toast::ShowToast(QStringLiteral("Warning"), QStringLiteral("No sensor data found, please try again"));
         Logging::WriteToLogs(QStringLiteral("No sensor data found."));
         co_return false;
     }
     const bool complete = received.bytes.size() > 34 && received.bytes.back() == 1;
+    const int32_t version = SettingsViewModel::Instance().Last_Connnected_Robot_Version();
+    const QByteArray stream = received.bytes.chopped(1);
+    FileData records;
+    QString undecodable;
+    try {
+        records = co_await decode(stream, version);
+    } catch (const std::exception &error) {
+        undecodable = ErrorText::Full(error);
+    }
+    // Nothing to show or keep: the plot and files of earlier downloads stay as they are.
+    if (undecodable.isEmpty() && recordCount(records) == 0) {
+        tell(QStringLiteral("Warning"),
+            complete ? QStringLiteral("The robot's sensor log holds no records.")
+                     : QStringLiteral("No sensor records were received, so nothing was saved."));
+        co_return false;
+    }
     bool tryAgain = false;
     if (!complete) {
         Logging::WriteToLogs(
@@ -194,36 +297,21 @@ QCoro::Task<bool> Run(std::shared_ptr<DiagnosticsViewModel> viewModel)
                     "saved. Do you want to retry downloading the data?"),
                 QStringLiteral("Yes"), QStringLiteral("No"));
     }
-    const SettingsViewModel &settings = SettingsViewModel::Instance();
-    const int32_t version = settings.Last_Connnected_Robot_Version();
-    const QByteArray stream = received.bytes.chopped(1);
-    FileData records;
-    QString undecodable;
-    try {
-        records = co_await decode(stream, version);
-    } catch (const std::exception &error) {
-        undecodable = ErrorText::Full(error);
-    }
+    const Naming naming = namedNow(!complete);
     if (!undecodable.isEmpty()) {
-        co_await keepUndecoded(stream,
-            FileNameFor(settings.DownloadsPath(), QDateTime::currentDateTime(), !complete), undecodable);
+        Logging::WriteToLogs(undecodable);
+        co_await keepUndecoded(stream, robot, naming);
         co_return tryAgain;
     }
     store(*viewModel, records, version);
     SensorGraph::UpdateGraph(
         *viewModel, version, SensorGraph::PropertyFor(*viewModel, version, viewModel->SelectedGraph()));
     DiagnosticsViewModel::SetProcessWide(viewModel);
-    // The stream ends before anything else goes on the line.
-    if (received.tokenSource.IsCancellationRequested()) {
-        co_await StopDownloading();
-        // What the robot streamed before it stopped would pass for the next exchange's answer.
-        co_await ReceiveDrain::Drain();
-    }
-    // A partial log stays on the robot, so a retry finds it whole.
-    if (settings.DeleteLogsAuto() && complete)
+    // The robot's log goes only once a file holds it, and only when it came whole, so that a retry
+    // finds it whole.
+    const bool kept = co_await save(std::move(records), robot, naming);
+    if (kept && complete && SettingsViewModel::Instance().DeleteLogsAuto())
         co_await DeleteLogs();
-    co_await save(
-        std::move(records), FileNameFor(settings.DownloadsPath(), QDateTime::currentDateTime(), !complete));
     co_return tryAgain;
 }
 
@@ -239,13 +327,13 @@ QCoro::Task<void> DeleteLogs()
         command(DeviceCommands::EraseFromEvaluatePage));
 }
 
-QString FileNameFor(const QString &folder, const QDateTime &now, bool partial)
+QString FileNameFor(const QString &folder, const QDateTime &now, bool partial, const QString &extension)
 {
     const QString stem = folder + QDir::separator() + now.toString(QStringLiteral("dd-MM-yyyy-HH-mm"))
         + (partial ? QStringLiteral("_Sensor_Data_PARTIAL") : QStringLiteral("_Sensor_Data"));
-    QString path = stem + QStringLiteral(".csv");
+    QString path = stem + extension;
     for (int copy = 2; QFileInfo::exists(path); ++copy)
-        path = stem + QStringLiteral(" (%1).csv").arg(copy);
+        path = stem + QStringLiteral(" (%1)").arg(copy) + extension;
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include "link/ReadSensorAndDiagnostics.h"
 #include "link/ReadSensorMinimal.h"
 #include "storage/LogHeader.h"
+#include "storage/SensorLogFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,25 +19,30 @@
 using FileData = std::variant<QByteArray, QList<Payloads::Read::SensorMinimal>,
     QList<Payloads::Read::SensorAndDiagnostics>>;
 
+// Where a save through the dialog went: no path when the user cancelled the dialog.
+struct DialogSave {
+    std::optional<QString> Path;
+    bool Saved = false;
+};
+
 // The platform file service: dialogs, sensor-data files, firmware files, the downloads folder, the
 // application log's copy and the settings launcher. Looked up in the service registry at each use;
 // it keeps nothing between calls. The operations keep this order in every implementation.
 //
-// A sensor-data save writes the title from ConnectedDeviceName and Header (the robot's device
-// information; none when it was never read), then Config, the operating configuration last read
-// from the robot, then the records in the layout of their record class.
+// A sensor-data save writes Header before the records: the title names the robot the data came
+// from and its versions, then the operating configuration last read from it; the records follow in
+// the layout of their record class.
 class IFileHandling {
 public:
     virtual ~IFileHandling() = default;
 
-    // False when the user cancelled the save dialog; else the result of SaveFile.
-    virtual QCoro::Task<bool> SaveFileWithDialog(FileData Data, QString AllowedFileType,
-        QString SuggestedFileName, bool IsByteData, std::optional<Payloads::Read::DeviceConfig> Header,
-        Payloads::Read::OperatingConfig Config)
+    // The file chosen in the save dialog and whether SaveFile wrote it there.
+    virtual QCoro::Task<DialogSave> SaveFileWithDialog(FileData Data, QString AllowedFileType,
+        QString SuggestedFileName, bool IsByteData, SensorLogFile::Preamble Header)
         = 0;
     // True once the whole file is in place; a failure goes to the application log and gives false.
-    virtual QCoro::Task<bool> SaveFile(FileData Data, QString FilePath, bool IsByteData,
-        std::optional<Payloads::Read::DeviceConfig> Header, Payloads::Read::OperatingConfig Config)
+    virtual QCoro::Task<bool> SaveFile(
+        FileData Data, QString FilePath, bool IsByteData, SensorLogFile::Preamble Header)
         = 0;
     // The bytes of a picked ".bin" file; none after the warning toast for a cancelled or wrong pick.
     virtual QCoro::Task<std::optional<QByteArray>> OpenFile() = 0;

@@ -1,6 +1,8 @@
 // The evaluate page in a real QML engine against the simulated robot over a real pseudo-terminal,
 // its files in a temporary downloads folder.
 
+#include "link/CRCUtility.h"
+#include "link/FailingWriteLink.h"
 #include "link/RobotLink.h"
 #include "screens/ConfigViewModel.h"
 #include "screens/DiagnosticsPage.h"
@@ -11,6 +13,7 @@
 #include "screens/SettingsViewModel.h"
 #include "screens/SharedObjects.h"
 #include "screens/Themes.h"
+#include "storage/SaveFolders.h"
 #include "support/FakeFileHandling.h"
 #include "support/ScaledTime.h"
 
@@ -43,8 +46,8 @@ RobotOptions robotWithRecords(int records, uint16_t firmware = 93)
     return options;
 }
 constexpr int FullPagesOfNewerRecords = 1410; // 40890 of 40960 bytes
-// The decoder never takes the packet at the stream's last start byte.
-constexpr int DecodedOfFullPages = FullPagesOfNewerRecords - 1;
+// Every record, the last included.
+constexpr int DecodedOfFullPages = FullPagesOfNewerRecords;
 
 // Also notes what stood on screen and on disk when the busy dialog opened.
 class WatchingDialogs : public FakeDialogs {
@@ -56,6 +59,47 @@ public:
             onBusy();
         return FakeDialogs::ShowBusy(title);
     }
+};
+
+// The robot on a line that the test can cut, as a robot switched off or out of range does.
+struct VanishingRobot {
+    std::optional<SimulatedRobot> robot;
+    std::shared_ptr<BluetoothLinux> link = std::make_shared<BluetoothLinux>();
+
+    explicit VanishingRobot(RobotOptions options)
+        : robot(std::in_place, std::move(options))
+    {
+        link->OpenSerialPort(robot->PortPath());
+        ServiceRegistry::Register<IBluetooth>(link);
+        GlobalValues::MaxRetries = 5;
+    }
+    ~VanishingRobot() { ServiceRegistry::Unregister<IBluetooth>(); }
+    VanishingRobot(const VanishingRobot &) = delete;
+    VanishingRobot &operator=(const VanishingRobot &) = delete;
+};
+
+// Makes the log's first record hold a depth of FF FF, which no record of the older layout can read,
+// with its packet's CRC mended so that the decoder takes it.
+class UnreadableFirstRecord : public FailingWriteLink {
+public:
+    explicit UnreadableFirstRecord(std::shared_ptr<IBluetooth> robot)
+        : FailingWriteLink(std::move(robot), [](const QByteArray &) { return false; })
+    {
+    }
+    QCoro::Task<QByteArray> DownloadLogData() override
+    {
+        QByteArray chunk = co_await FailingWriteLink::DownloadLogData();
+        if (std::exchange(first, false) && chunk.size() >= 31) {
+            chunk[4 + 16] = char(0xFF);
+            chunk[4 + 17] = char(0xFF);
+            chunk[30] = char(CRCUtility::ComputeChecksum(QByteArrayView(chunk).first(30)));
+        }
+        co_return chunk;
+    }
+    void Restart() { first = true; }
+
+private:
+    bool first = true;
 };
 
 class EvaluatePage : public testing::Test {
@@ -134,9 +178,31 @@ protected:
         ASSERT_TRUE(ProcessEventsUntil([] { return !RobotAction::Running(); }, std::chrono::seconds(60)));
     }
 
-    QStringList savedFiles() const
+    QStringList savedFiles(const QString &pattern = "*.csv") const
     {
-        return QDir(downloads.path()).entryList({ "*.csv" }, QDir::Files, QDir::Name);
+        return QDir(downloads.path()).entryList({ pattern }, QDir::Files, QDir::Name);
+    }
+
+    // Records of the newer layout plotted before the test's download.
+    void plotEarlierRecords(int count)
+    {
+        QList<SensorAndDiagnostics> records(count);
+        for (int i = 0; i < count; ++i)
+            records[i].Sample = i;
+        page->viewModel()->setLogsVersion(93);
+        page->viewModel()->setReadLogs2(records);
+        page->UpdateGraph(93, QStringLiteral("SensorDepth"));
+        ASSERT_EQ(plot().Chart().Points.size(), size_t(count));
+    }
+
+    bool sentStopCommand()
+    {
+        const QByteArray stop
+            = DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::StopDownload);
+        const QList<QByteArray> received = link->ReceivedPackets();
+        return std::any_of(received.begin(), received.end(), [&](const QByteArray &packet) {
+            return packet.size() == stop.size() && packet.mid(3, 17) == stop.mid(3, 17);
+        });
     }
 
     void expectReadableByPython(const QString &path, int records, int columns)
@@ -292,12 +358,7 @@ TEST_F(EvaluatePage, ACancelledDownloadStopsTheRobotAndKeepsWhatCame)
     clickAndWait("downloadDataButton");
 
     EXPECT_TRUE(dialogs->shown.join('|').contains("confirm: Partial download"));
-    const QByteArray stop
-        = DataOverhead::WrapDataOverHead(true, MessageType::Device_Config, DeviceCommands::StopDownload);
-    const QList<QByteArray> received = link->ReceivedPackets();
-    EXPECT_TRUE(std::any_of(received.begin(), received.end(), [&](const QByteArray &packet) {
-        return packet.size() == stop.size() && packet.mid(3, 17) == stop.mid(3, 17);
-    })) << "the stop-download command";
+    EXPECT_TRUE(sentStopCommand());
     EXPECT_FALSE(link->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.IsStreaming(); }));
     const QStringList saved = savedFiles();
     ASSERT_EQ(saved.size(), 1);
@@ -328,7 +389,7 @@ TEST_F(EvaluatePage, FiveEmptyResultsEndInAWarning)
     EXPECT_EQ(GlobalValues::MaxRetries, 5);
 }
 
-TEST_F(EvaluatePage, AutoDeleteErasesACompleteLogAfterThePlotAndBeforeTheSave)
+TEST_F(EvaluatePage, AutoDeleteErasesACompleteLogOnlyOnceItsFileIsWritten)
 {
     SettingsViewModel::Instance().setDeleteLogsAuto(true);
     connect(robotWithRecords(FullPagesOfNewerRecords));
@@ -343,7 +404,7 @@ TEST_F(EvaluatePage, AutoDeleteErasesACompleteLogAfterThePlotAndBeforeTheSave)
 
     EXPECT_TRUE(dialogs->shown.contains("busy: Deleting Sensor Data..."));
     EXPECT_EQ(plottedAtBusy, size_t(DecodedOfFullPages));
-    EXPECT_EQ(filesAtBusy, 0);
+    EXPECT_EQ(filesAtBusy, 1);
     EXPECT_EQ(savedFiles().size(), 1);
     EXPECT_TRUE(
         link->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Samples().isEmpty(); }));
@@ -363,8 +424,8 @@ TEST_F(EvaluatePage, SavedFilesOfBothLayoutsOpenInTheirOwnLayout)
         newer[i].Sample = i;
     const QString olderPath = downloads.path() + "/older.csv";
     const QString newerPath = downloads.path() + "/newer.csv";
-    ASSERT_TRUE(Await(files->SaveFile(older, olderPath, false, std::nullopt, {})));
-    ASSERT_TRUE(Await(files->SaveFile(newer, newerPath, false, std::nullopt, {})));
+    ASSERT_TRUE(Await(files->SaveFile(older, olderPath, false, {})));
+    ASSERT_TRUE(Await(files->SaveFile(newer, newerPath, false, {})));
 
     files->desktop->openAnswers.enqueue(olderPath);
     files->desktop->openAnswers.enqueue(newerPath);
@@ -404,6 +465,246 @@ TEST_F(EvaluatePage, AFileThatIsNoSensorDataIsReportedAndChangesNothing)
         dialogs->toasts(), QStringList({ "#DC3545: The file could not be read as sensor data: " + path }));
     EXPECT_FALSE(plot().HasAxes());
     EXPECT_EQ(GlobalValues::Diagnostics, nullptr) << "nothing was read";
+}
+
+TEST_F(EvaluatePage, ADownloadNoFolderTakesIsKeptInTheApplicationsOwnFolderBeforeTheErase)
+{
+    SettingsViewModel &settings = SettingsViewModel::Instance();
+    settings.setDeleteLogsAuto(true);
+    // A file where the downloads folder should be: nothing can be saved there, and the save dialog
+    // is cancelled.
+    QFile blocker(downloads.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    settings.setDownloadsPath(downloads.filePath("blocked/Downloads"));
+    QDir(SaveFolders::OwnFolder()).removeRecursively();
+    connect(robotWithRecords(FullPagesOfNewerRecords));
+    openPage();
+    clickAndWait("downloadDataButton");
+
+    EXPECT_EQ(files->desktop->saveRequests.size(), 1) << "the save dialog after the failed save";
+    EXPECT_TRUE(LogLines().contains("The save dialog was cancelled."));
+    const QStringList kept = QDir(SaveFolders::OwnFolder()).entryList({ "*.csv" }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString path = SaveFolders::OwnFolder() + '/' + kept[0];
+    EXPECT_EQ(Await(files->ReadLogFile2(path)).size(), DecodedOfFullPages);
+    const QString told = "The sensor data could not be saved in the downloads folder or a chosen file. "
+                         "They were saved as "
+        + path;
+    EXPECT_TRUE(dialogs->toasts().contains("#FFC107: " + told)) << dialogs->toasts().join('|').toStdString();
+    EXPECT_TRUE(LogLines().contains(told));
+    EXPECT_TRUE(dialogs->shown.contains("busy: Deleting Sensor Data...")) << "a file holds the log";
+    QDir(SaveFolders::OwnFolder()).removeRecursively();
+}
+
+TEST_F(EvaluatePage, ALogThatNoFileTookStaysOnTheRobot)
+{
+    SettingsViewModel &settings = SettingsViewModel::Instance();
+    settings.setDeleteLogsAuto(true);
+    QFile blocker(downloads.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    settings.setDownloadsPath(downloads.filePath("blocked/Downloads"));
+    // Not even the application's own folder can be made.
+    QDir(SaveFolders::OwnFolder()).removeRecursively();
+    QFile ownBlocker(SaveFolders::OwnFolder());
+    ASSERT_TRUE(ownBlocker.open(QIODevice::WriteOnly));
+    ownBlocker.close();
+    connect(robotWithRecords(FullPagesOfNewerRecords));
+    openPage();
+    clickAndWait("downloadDataButton");
+    QFile::remove(SaveFolders::OwnFolder());
+
+    EXPECT_FALSE(dialogs->shown.contains("busy: Deleting Sensor Data..."));
+    EXPECT_EQ(
+        link->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.Log().Samples().size(); }),
+        FullPagesOfNewerRecords);
+    const QString told = "The sensor data could not be saved in the downloads folder or a chosen file. Nor "
+                         "could they be kept anywhere else.";
+    EXPECT_TRUE(dialogs->toasts().contains("#DC3545: " + told)) << dialogs->toasts().join('|').toStdString();
+    EXPECT_TRUE(LogLines().contains(told));
+}
+
+TEST_F(EvaluatePage, AMissingDownloadsFolderIsMade)
+{
+    SettingsViewModel::Instance().setDownloadsPath(downloads.filePath("fresh/Downloads"));
+    connect(robotWithRecords(FullPagesOfNewerRecords));
+    openPage();
+    clickAndWait("downloadDataButton");
+    EXPECT_EQ(QDir(downloads.filePath("fresh/Downloads")).entryList({ "*.csv" }, QDir::Files).size(), 1);
+}
+
+TEST_F(EvaluatePage, TheSecondCopysLogLineNamesTheFileWrittenOrTheCancel)
+{
+    connect(robotWithRecords(FullPagesOfNewerRecords));
+    openPage();
+    const QString chosen = downloads.filePath("chosen.csv");
+    dialogs->confirmAnswers.enqueue(true);
+    files->desktop->saveAnswers.enqueue(chosen);
+    clickAndWait("downloadDataButton");
+    EXPECT_TRUE(LogLines().contains("Downloaded data saved to " + chosen));
+    EXPECT_EQ(Await(files->ReadLogFile2(chosen)).size(), DecodedOfFullPages);
+
+    dialogs->confirmAnswers.enqueue(true);
+    clickAndWait("downloadDataButton");
+    const QStringList log = LogLines();
+    EXPECT_TRUE(log.contains("The save dialog was cancelled."));
+    EXPECT_TRUE(log.filter("Failed to save downloaded data to").isEmpty()) << log.join('|').toStdString();
+}
+
+TEST_F(EvaluatePage, ADownloadCancelledAtOnceKeepsThePlotAndSavesNothing)
+{
+    RobotOptions options = robotWithRecords(4000);
+    options.BytesPerSecond = 960; // 9600 baud
+    connect(options);
+    openPage();
+    plotEarlierRecords(7);
+    // Cancelled as soon as the dialog shows its first percentage, before any record came.
+    dialogs->onProgress = [](FakeDialogs::Progress &progress) {
+        if (progress.percentages.size() == 1)
+            progress.onCancel();
+    };
+    clickAndWait("downloadDataButton");
+
+    EXPECT_TRUE(savedFiles("*").isEmpty());
+    EXPECT_EQ(plot().Chart().Points.size(), 7u);
+    EXPECT_EQ(page->viewModel()->ReadLogs2()->size(), 7);
+    const QString told = "No sensor records were received, so nothing was saved.";
+    EXPECT_EQ(dialogs->toasts(), QStringList { "#FFC107: " + told });
+    EXPECT_TRUE(LogLines().contains(told));
+    EXPECT_FALSE(dialogs->shown.join('|').contains("Partial download"));
+    EXPECT_TRUE(sentStopCommand());
+}
+
+TEST_F(EvaluatePage, AnEmptyLogOrAFileWithoutRecordsKeepsThePlotAndSaysSo)
+{
+    connect(robotWithRecords(0));
+    openPage();
+    plotEarlierRecords(7);
+    clickAndWait("downloadDataButton");
+    EXPECT_TRUE(savedFiles("*").isEmpty());
+    EXPECT_EQ(plot().Chart().Points.size(), 7u);
+    const QString empty = "The robot's sensor log holds no records.";
+    EXPECT_EQ(dialogs->toasts(), QStringList { "#FFC107: " + empty });
+    EXPECT_TRUE(LogLines().contains(empty));
+    EXPECT_FALSE(dialogs->shown.join('|').contains("Log file was saved as"));
+
+    const QString path = downloads.filePath("none.csv");
+    ASSERT_TRUE(Await(files->SaveFile(QList<SensorAndDiagnostics> {}, path, false, {})));
+    files->desktop->openAnswers.enqueue(path);
+    Click(Find<QQuickItem>(view.get(), "openDataButton"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dialogs->toasts().size() == 2; }));
+    const QString noRecords = "The file holds no sensor records: " + path;
+    EXPECT_EQ(dialogs->toasts().last(), "#FFC107: " + noRecords);
+    EXPECT_TRUE(LogLines().contains(noRecords));
+    EXPECT_EQ(plot().Chart().Points.size(), 7u);
+    EXPECT_EQ(page->viewModel()->ReadLogs2()->size(), 7);
+}
+
+TEST_F(EvaluatePage, AnUndecodableDownloadKeepsItsBytesUnderANameOfItsOwnAndStopsTheRobot)
+{
+    SettingsViewModel::Instance().setLast_Connnected_Robot_Version(6);
+    RobotOptions options = robotWithRecords(2000, 6);
+    options.BytesPerSecond = 11520;
+    connect(options);
+    const auto unreadable = std::make_shared<UnreadableFirstRecord>(link->link);
+    ServiceRegistry::Register<IBluetooth>(unreadable);
+    openPage();
+    dialogs->onProgress = [](FakeDialogs::Progress &progress) {
+        if (progress.percentages.size() == 4)
+            progress.onCancel();
+    };
+    clickAndWait("downloadDataButton");
+    EXPECT_TRUE(sentStopCommand()) << "also when the bytes do not decode";
+    EXPECT_FALSE(link->robot.WithFirmware([](RobotFirmware &firmware) { return firmware.IsStreaming(); }));
+    unreadable->Restart();
+    clickAndWait("downloadDataButton");
+
+    // Two downloads, most often in the same minute: each keeps its own file.
+    const QStringList kept = savedFiles("*.bin");
+    ASSERT_EQ(kept.size(), 2) << kept.join(' ').toStdString();
+    for (const QString &name : kept) {
+        const QString told
+            = "The downloaded data could not be decoded. They were saved as " + downloads.path() + '/' + name;
+        EXPECT_TRUE(dialogs->toasts().contains("#DC3545: " + told))
+            << dialogs->toasts().join('|').toStdString();
+    }
+    EXPECT_TRUE(savedFiles().isEmpty());
+    EXPECT_EQ(LogLines().filter("std::overflow_error").size(), 2);
+}
+
+TEST_F(EvaluatePage, ARetryAfterTheLinkWasLostTriesNothingAndTheFileNamesTheRobot)
+{
+    RobotOptions options = robotWithRecords(4000);
+    options.BytesPerSecond = 11520;
+    VanishingRobot robot(options);
+    ServiceRegistry::Register<IDialogs>(dialogs);
+    GlobalValues::ConnectedDeviceName = "WEXA 1001";
+    openPage();
+    dialogs->onProgress = [&robot](FakeDialogs::Progress &progress) {
+        if (progress.percentages.size() == 4)
+            robot.robot.reset();
+    };
+    dialogs->confirmAnswers.enqueue(true); // retry
+    dialogs->confirmAnswers.enqueue(false); // no second copy
+    clickAndWait("downloadDataButton");
+
+    EXPECT_EQ(dialogs->progressDialogs.size(), 1) << "no tries on a closed port";
+    const QStringList log = LogLines();
+    EXPECT_TRUE(log.filter("Failed to download log data").isEmpty()) << log.join('|').toStdString();
+    const QString told = "The connection to the robot was lost, so no sensor data could be downloaded.";
+    EXPECT_TRUE(dialogs->toasts().contains("#DC3545: " + told)) << dialogs->toasts().join('|').toStdString();
+    EXPECT_TRUE(log.contains(told));
+    EXPECT_FALSE(dialogs->toasts().join('|').contains("No sensor data found"));
+
+    const QStringList saved = savedFiles();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].contains("_Sensor_Data_PARTIAL"));
+    const QString path = downloads.path() + '/' + saved[0];
+    EXPECT_EQ(Await(files->ReadLogHeader(path)).SerialNumber, "WEXA 1001") << "the robot it came from";
+    EXPECT_GT(Await(files->ReadLogFile2(path)).size(), 0);
+}
+
+TEST_F(EvaluatePage, ThePickerOffersTheAttributesOfTheRecordsShown)
+{
+    connect(robotWithRecords(10));
+    openPage();
+    auto *picker = Find<QQuickItem>(view.get(), "graphPicker");
+    const auto labels = [](const DiagnosticsViewModel::GraphTable &table) {
+        QStringList names;
+        for (const auto &entry : table)
+            names << entry.first;
+        return names;
+    };
+    EXPECT_EQ(page->GraphItems(), labels(page->viewModel()->GraphOptions2())) << "the connected robot's";
+
+    QList<SensorMinimal> older(30);
+    for (int i = 0; i < 30; ++i) {
+        older[i].Sample = i;
+        older[i].SensorGyrX = 1000 + i;
+    }
+    const QString olderPath = downloads.path() + "/older.csv";
+    const QString newerPath = downloads.path() + "/newer.csv";
+    ASSERT_TRUE(Await(files->SaveFile(older, olderPath, false, {})));
+    ASSERT_TRUE(Await(files->SaveFile(QList<SensorAndDiagnostics>(20), newerPath, false, {})));
+    files->desktop->openAnswers.enqueue(olderPath);
+    Click(Find<QQuickItem>(view.get(), "openDataButton"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return plot().Chart().Points.size() == 30; }));
+    EXPECT_EQ(page->GraphItems(), labels(page->viewModel()->GraphOptions()));
+    EXPECT_EQ(picker->property("count").toInt(), 10);
+
+    // "GyrX", which only the older records have.
+    QMetaObject::invokeMethod(page.get(), "pickGraph", Q_ARG(int, 4));
+    EXPECT_EQ(picker->property("currentText").toString(), "GyrX");
+    EXPECT_DOUBLE_EQ(plot().Chart().Points.back().y(), 1029);
+
+    files->desktop->openAnswers.enqueue(newerPath);
+    Click(Find<QQuickItem>(view.get(), "openDataButton"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return plot().Chart().Points.size() == 20; }));
+    EXPECT_EQ(page->GraphItems(), labels(page->viewModel()->GraphOptions2()));
+    EXPECT_EQ(picker->property("count").toInt(), 9);
+    EXPECT_EQ(picker->property("currentText").toString(), "Depth") << "what is plotted";
+    EXPECT_EQ(page->viewModel()->SelectedGraph(), "Depth");
 }
 
 TEST_F(EvaluatePage, AFullLogDrawsAFewPointsAColumnAndTracksTheExactRecord)

@@ -37,10 +37,10 @@ namespace {
 
 const QString RobotName = QStringLiteral("WEXA 1001");
 constexpr uint16_t RobotFirmware = 94;
-// The log fills its last page to more than 98 %, so the download counts complete; the decoder never
-// takes the packet at the stream's last start byte.
+// The log fills its last page to more than 98 %, so the download counts complete; every record is
+// decoded, the last included.
 constexpr int LogRecords = 1410;
-constexpr int DecodedRecords = LogRecords - 1;
+constexpr int DecodedRecords = LogRecords;
 // A name that SQL would misread if it were pasted into a statement.
 const QString ConfigurationName = QStringLiteral("Hull 7 'port side'");
 

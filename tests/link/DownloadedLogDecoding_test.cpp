@@ -30,12 +30,11 @@ QByteArray downloadedLog(uint16_t firmwareVersion)
         CancellationTokenSource()));
 }
 
-// The recorded samples the decoded list holds in order: all but the corrupt one and the last, whose
-// start byte is the last in the stream.
+// The recorded samples the decoded list holds in order: all but the corrupt one.
 QList<int> expectedSamples()
 {
     QList<int> numbers;
-    for (int number = 0; number < Records - 1; ++number)
+    for (int number = 0; number < Records; ++number)
         if (number != CorruptRecord)
             numbers << number;
     return numbers;
@@ -97,8 +96,8 @@ TEST(DownloadedLogDecoding, FirmwareFromSevenGivesRecordsWithDiagnostics)
     }
     EXPECT_EQ(decoded[ZeroBatteryRecord].Sample, ZeroBatteryRecord);
     EXPECT_EQ(decoded[ZeroBatteryRecord + 1].Sample, ZeroBatteryRecord + 1);
-    EXPECT_EQ(ApplicationLog::Count(
-                  QStringLiteral("Total packets decoded: %1\t Bad packets: 1\t").arg(Records - 1)),
+    EXPECT_EQ(
+        ApplicationLog::Count(QStringLiteral("Total packets decoded: %1\t Bad packets: 1\t").arg(Records)),
         1);
 }
 

@@ -136,26 +136,43 @@ struct ExactBytes {
 
 } // namespace
 
-TEST(LogDecoding, StreamsWithoutTwoStartBytesDecodeToNothing)
+TEST(LogDecoding, StreamsWithoutAWholePacketDecodeToNothing)
 {
-    const QByteArray packet = RobotPacket::Frame(DownloadType, 0, logRecord(24, 1, 100));
-    const QByteArray streams[] = { {}, QByteArray::fromHex("01 02 03"), QByteArray::fromHex("AA"), packet };
+    const QByteArray streams[] = { {}, QByteArray::fromHex("01 02 03"), QByteArray::fromHex("AA") };
     for (const QByteArray &stream : streams) {
-        ASSERT_LE(stream.count(char(0xAA)), 1);
         EXPECT_TRUE(DataOverhead().UnWrapLogData(stream).isEmpty());
         EXPECT_TRUE(DataOverhead().UnWrapLogData2(stream).isEmpty());
     }
 }
 
-TEST(LogDecoding, PacketAtTheLastStartByteIsNotTaken)
+TEST(LogDecoding, TheLastPacketIsTakenWhenItIsWholeAndItsCrcChecks)
 {
-    QByteArray stream;
+    QByteArray packets;
     for (int clock = 0; clock < 3; ++clock)
-        stream += RobotPacket::Frame(DownloadType, 0, logRecord(26, clock, 100));
-    stream += char(0x01);
-    ASSERT_EQ(stream.count(char(0xAA)), 3);
-    const std::vector<Entry> expected { { 0, 0, 100 }, { 1, 1, 100 } };
-    EXPECT_EQ(entries(DataOverhead().UnWrapLogData(stream)), expected);
+        packets += RobotPacket::Frame(DownloadType, 0, logRecord(26, clock, 100));
+    QByteArray badLast = packets;
+    badLast.back() = char(~badLast.back());
+    const std::vector<Entry> three { { 0, 0, 100 }, { 1, 1, 100 }, { 2, 2, 100 } };
+    const std::vector<Entry> two { { 0, 0, 100 }, { 1, 1, 100 } };
+    const struct {
+        const char *name;
+        QByteArray stream;
+        std::vector<Entry> expected;
+        int32_t corrupt;
+    } cases[] = {
+        { "three packets and one byte", packets + char(0x01), three, 0 },
+        { "three packets, nothing after", packets, three, 0 },
+        { "a fourth packet cut short",
+            packets + RobotPacket::Frame(DownloadType, 0, logRecord(26, 3, 100)).first(30), three, 0 },
+        { "the last packet's CRC fails", badLast, two, 1 },
+        { "a single packet", packets.first(31), { { 0, 0, 100 } }, 0 },
+    };
+    for (const auto &c : cases) {
+        const ExactBytes bytes(c.stream);
+        DataOverhead decoder;
+        EXPECT_EQ(entries(decoder.UnWrapLogData(bytes.view())), c.expected) << c.name;
+        EXPECT_EQ(decoder.PacketsCorrupt, c.corrupt) << c.name;
+    }
 }
 
 TEST(LogDecoding, ZeroBatteryRecordTakesTheAverageOfTheRecordsAroundIt)

@@ -160,6 +160,39 @@ TEST_F(LogDownload, FailedWriteOfTheStartCommandEndsTheDownloadAtOnce)
     EXPECT_FALSE(link.dialogs->progressDialogs.first()->open);
 }
 
+// A robot that never stops sending: after its real device configuration, a mebibyte at a time.
+class EndlessStreamLink : public FailingWriteLink {
+public:
+    explicit EndlessStreamLink(std::shared_ptr<IBluetooth> robot)
+        : FailingWriteLink(std::move(robot), [](const QByteArray &) { return false; })
+    {
+    }
+    int chunks = 0;
+    QCoro::Task<QByteArray> DownloadLogData() override
+    {
+        ++chunks;
+        co_return QByteArray(1 << 20, '\x55');
+    }
+};
+
+TEST_F(LogDownload, AStreamWithoutEndStopsAtTheLargestLogARobotCanHold)
+{
+    RobotLink link(twoPageRobot());
+    const auto endless = std::make_shared<EndlessStreamLink>(link.link);
+    ServiceRegistry::Register<IBluetooth>(endless);
+    GlobalValues::MaxRetries = 1;
+    CancellationTokenSource source;
+    const QByteArray result = Await(BluetoothCommunication::ReadLogData(startDownload(), source));
+
+    ASSERT_EQ(result.size(), BluetoothCommunication::LargestLogInBytes + 1);
+    EXPECT_EQ(result.back(), '\0') << "kept as a partial download";
+    EXPECT_EQ(endless->chunks, 256);
+    EXPECT_TRUE(source.IsCancellationRequested()) << "so that the robot is told to stop";
+    EXPECT_EQ(ApplicationLog::Count("Downloaded 268431360 of estimated 8192 bytes."), 1);
+    EXPECT_EQ(ApplicationLog::Count("Download stopped at 268431360 bytes, more than a robot can hold."), 1);
+    EXPECT_EQ(link.dialogs->progressDialogs.first()->percentages.last(), 3276750);
+}
+
 TEST_F(LogDownload, StaleBytesAreDrainedBeforeTheRequest)
 {
     RobotLink link(twoPageRobot());
@@ -226,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Robots, WholePages,
     [](const testing::TestParamInfo<WholePagesCase> &info) { return std::to_string(info.index); });
 
 struct PercentageCase {
-    int32_t received;
-    int32_t expected;
+    int64_t received;
+    int64_t expected;
     int percentage;
 };
 
@@ -248,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloadPercentage,
     testing::Values(PercentageCase { 261, 8192, 3 }, PercentageCase { 522, 8192, 6 },
         PercentageCase { 783, 8192, 10 }, PercentageCase { 8091, 8192, 99 }, PercentageCase { 512, 4096, 12 },
         PercentageCase { 1536, 4096, 38 }, PercentageCase { 2048, 4096, 50 }, PercentageCase { 0, 4096, 0 },
-        PercentageCase { 12288, 4096, 300 }));
+        PercentageCase { 12288, 4096, 300 }, PercentageCase { 3000000000, 4096, 73242188 }));
 
 TEST(ReceiveDrainBound, ChatteringRobotCannotHoldTheDrainForEver)
 {

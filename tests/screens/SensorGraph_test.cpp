@@ -323,6 +323,13 @@ TEST(SensorLogDownload, FileNamesByTheMinuteNeverOverwriteAnEarlierDownload)
     QFile(second).open(QIODevice::WriteOnly);
     EXPECT_EQ(SensorLogDownload::FileNameFor(folder.path(), at, false),
         folder.path() + "/03-03-2024-14-05_Sensor_Data (3).csv");
+
+    // The raw bytes of a download that did not decode are named by the files of their own kind.
+    const QString bytes = SensorLogDownload::FileNameFor(folder.path(), at, false, ".bin");
+    EXPECT_EQ(bytes, folder.path() + "/03-03-2024-14-05_Sensor_Data.bin");
+    QFile(bytes).open(QIODevice::WriteOnly);
+    EXPECT_EQ(SensorLogDownload::FileNameFor(folder.path(), at, false, ".bin"),
+        folder.path() + "/03-03-2024-14-05_Sensor_Data (2).bin");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -74,12 +75,20 @@ TEST_F(FileHandlingDialogs, FailedLogSaveIsNotReportedAsSaved)
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
-TEST_F(FileHandlingDialogs, FolderAccessTestFallsBackToTheRootOnce)
+TEST_F(FileHandlingDialogs, FolderAccessTestMakesAMissingFolderAndFallsBackToTheRootOnce)
 {
     EXPECT_TRUE(Await(files.TryAccessFolderAsync(folder.path())));
+    {
+        // The folder the saves will use is the one tested, not the root.
+        const LogCapture log;
+        EXPECT_TRUE(Await(files.TryAccessFolderAsync(folder.filePath("missing/Downloads"))));
+        EXPECT_TRUE(QFileInfo(folder.filePath("missing/Downloads")).isDir());
+        EXPECT_TRUE(log.Texts().isEmpty());
+    }
 
     WriteFile(folder.filePath("plain-file"), "x");
-    for (const QString &unusable : { folder.filePath("missing"), folder.filePath("plain-file"), QString() }) {
+    for (const QString &unusable :
+        { folder.filePath("plain-file/missing"), folder.filePath("plain-file"), QString() }) {
         const LogCapture log;
         EXPECT_TRUE(Await(files.TryAccessFolderAsync(unusable)));
         EXPECT_EQ(log.Texts(), QStringList { "Failed to open " + unusable });

@@ -73,8 +73,11 @@ const QByteArray DiagnosticsHeader
 
 class SensorDataFiles : public testing::Test {
 protected:
-    void SetUp() override { GlobalValues::ConnectedDeviceName = "WEXA 7"; }
-    void TearDown() override { GlobalValues::ConnectedDeviceName.clear(); }
+    // The robot the data came from, as the caller names it.
+    SensorLogFile::Preamble title(std::optional<DeviceConfig> info, const OperatingConfig &config = {}) const
+    {
+        return { robotName, std::move(info), config };
+    }
 
     QString file(const QString &name) const { return folder.filePath(name); }
 
@@ -87,6 +90,7 @@ protected:
 
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     FileHandlingLinux files { desktop };
+    QString robotName = QStringLiteral("WEXA 7");
     RegisteredDialogs dialogs;
     QTemporaryDir folder;
 };
@@ -95,9 +99,12 @@ protected:
 
 TEST_F(SensorDataFiles, MinimalLayoutIsWrittenByteForByteAndReadBack)
 {
-    GlobalValues::ConnectedDeviceName = "R1";
+    robotName = "R1";
+    // The title names the robot the data came from, also once the link to it is gone.
+    const QString connected = std::exchange(GlobalValues::ConnectedDeviceName, QStringLiteral("None"));
     const QList<SensorMinimal> records = { minimal(0), minimal(1) };
-    ASSERT_TRUE(Await(files.SaveFile(records, file("r1.csv"), false, versions(102, 903), OperatingConfig())));
+    ASSERT_TRUE(Await(files.SaveFile(records, file("r1.csv"), false, title(versions(102, 903)))));
+    GlobalValues::ConnectedDeviceName = connected;
 
     EXPECT_EQ(ReadFile(file("r1.csv")),
         "\"R1, HW Version: v1.2, SW Version: v9.3\"\r\n" + ConfigHeader + DefaultConfigValues + MinimalHeader
@@ -116,7 +123,7 @@ TEST_F(SensorDataFiles, DiagnosticsLayoutKeepsTheConfigurationLastReadFromTheRob
     config.MaxDownRudderAngle = 65535;
     const QList<SensorAndDiagnostics> records
         = { withDiagnostics(0), withDiagnostics(1), withDiagnostics(2) };
-    ASSERT_TRUE(Await(files.SaveFile(records, file("d.csv"), false, versions(201, 910), config)));
+    ASSERT_TRUE(Await(files.SaveFile(records, file("d.csv"), false, title(versions(201, 910), config))));
 
     const QByteArray written = ReadFile(file("d.csv"));
     EXPECT_TRUE(written.startsWith("\"WEXA 7, HW Version: v2.1, SW Version: v9.10\"\r\n" + ConfigHeader
@@ -144,9 +151,9 @@ TEST_F(SensorDataFiles, EmptyListModeWithoutNameAndSecondSaveToTheSamePath)
     OperatingConfig config;
     config.OperationModeCurrent = OperatingMode(12);
     ASSERT_TRUE(Await(files.SaveFile(QList<SensorAndDiagnostics> { withDiagnostics(0), withDiagnostics(1) },
-        file("x.csv"), false, versions(100, 93), config)));
-    ASSERT_TRUE(Await(
-        files.SaveFile(QList<SensorAndDiagnostics> {}, file("x.csv"), false, versions(100, 93), config)));
+        file("x.csv"), false, title(versions(100, 93), config))));
+    ASSERT_TRUE(Await(files.SaveFile(
+        QList<SensorAndDiagnostics> {}, file("x.csv"), false, title(versions(100, 93), config))));
 
     EXPECT_EQ(ReadFile(file("x.csv")),
         "\"WEXA 7, HW Version: v1.0, SW Version: v0.93\"\r\n" + ConfigHeader
@@ -159,8 +166,8 @@ TEST_F(SensorDataFiles, EmptyListModeWithoutNameAndSecondSaveToTheSamePath)
 TEST_F(SensorDataFiles, EveryVersionReadsBackOnItsOwnSideOfSeven)
 {
     for (const uint16_t software : { 0, 6, 7, 9, 10, 93, 99, 100, 606, 607, 910, 1001, 65535 }) {
-        ASSERT_TRUE(
-            Await(files.SaveFile(QList<SensorMinimal> {}, file("v.csv"), false, versions(1, software), {})));
+        ASSERT_TRUE(Await(
+            files.SaveFile(QList<SensorMinimal> {}, file("v.csv"), false, title(versions(1, software)))));
         const int32_t read = Await(files.GetLogVersion(file("v.csv"))).second;
         EXPECT_EQ(read < 7, software < 7) << software << " read back as " << read;
     }
@@ -168,11 +175,11 @@ TEST_F(SensorDataFiles, EveryVersionReadsBackOnItsOwnSideOfSeven)
 
 TEST_F(SensorDataFiles, SaveBeforeTheDeviceInformationReopensInItsLayout)
 {
-    GlobalValues::ConnectedDeviceName = "None";
-    ASSERT_TRUE(
-        Await(files.SaveFile(QList<SensorMinimal> { minimal(3) }, file("m.csv"), false, std::nullopt, {})));
+    robotName = "None";
+    ASSERT_TRUE(Await(
+        files.SaveFile(QList<SensorMinimal> { minimal(3) }, file("m.csv"), false, title(std::nullopt))));
     ASSERT_TRUE(Await(files.SaveFile(
-        QList<SensorAndDiagnostics> { withDiagnostics(4) }, file("d.csv"), false, std::nullopt, {})));
+        QList<SensorAndDiagnostics> { withDiagnostics(4) }, file("d.csv"), false, title(std::nullopt))));
 
     EXPECT_TRUE(ReadFile(file("m.csv")).startsWith("\"None, HW Version: v0.0, SW Version: v0.0\"\r\n"));
     EXPECT_EQ(Await(files.GetLogVersion(file("m.csv"))), std::make_pair(0, 0));
@@ -186,9 +193,9 @@ TEST_F(SensorDataFiles, SaveBeforeTheDeviceInformationReopensInItsLayout)
 
 TEST_F(SensorDataFiles, RobotNameWithCommasAndQuotesStaysReadable)
 {
-    GlobalValues::ConnectedDeviceName = "Hull \"A\", WEXA";
-    ASSERT_TRUE(
-        Await(files.SaveFile(QList<SensorAndDiagnostics> {}, file("n.csv"), false, versions(102, 903), {})));
+    robotName = "Hull \"A\", WEXA";
+    ASSERT_TRUE(Await(
+        files.SaveFile(QList<SensorAndDiagnostics> {}, file("n.csv"), false, title(versions(102, 903)))));
     EXPECT_TRUE(ReadFile(file("n.csv"))
                     .startsWith("\"Hull \"\"A\"\", WEXA, HW Version: v1.2, SW Version: v9.3\"\r\n"));
     EXPECT_EQ(Await(files.GetLogVersion(file("n.csv"))), std::make_pair(12, 93));
@@ -199,7 +206,7 @@ TEST_F(SensorDataFiles, RobotNameWithCommasAndQuotesStaysReadable)
 TEST_F(SensorDataFiles, BytesAreWrittenAsTheyAre)
 {
     const QByteArray bytes("\x00\xff\r\n\"", 5);
-    ASSERT_TRUE(Await(files.SaveFile(bytes, file("raw.bin"), true, std::nullopt, {})));
+    ASSERT_TRUE(Await(files.SaveFile(bytes, file("raw.bin"), true, title(std::nullopt))));
     EXPECT_EQ(ReadFile(file("raw.bin")), bytes);
 }
 
@@ -224,7 +231,7 @@ TEST_F(SensorDataFiles, FailedSavesLogWhyAndLeaveNoFile)
     };
     for (const Case &c : cases) {
         const LogCapture log;
-        EXPECT_FALSE(Await(files.SaveFile(c.data, c.path, c.isByteData, versions(1, 2), {})));
+        EXPECT_FALSE(Await(files.SaveFile(c.data, c.path, c.isByteData, title(versions(1, 2)))));
         ASSERT_EQ(log.Texts().size(), 2) << c.path.toStdString();
         EXPECT_TRUE(log.Texts()[0].startsWith(c.reason)) << log.Texts()[0].toStdString();
         EXPECT_TRUE(ReadFile(Logging::LogFilePath()).endsWith(("\nSaveFile: " + c.path + "\n").toUtf8()));
@@ -242,7 +249,10 @@ TEST_F(SensorDataFiles, SaveDialogSuggestsTheNameAloneAndOffersOneType)
               { "dir/", "" } };
     for (const auto &[given, suggested] : suggestions) {
         const LogCapture log;
-        EXPECT_FALSE(Await(files.SaveFileWithDialog(records, "csv", given, false, versions(1, 2), {})));
+        const DialogSave cancelled
+            = Await(files.SaveFileWithDialog(records, "csv", given, false, title(versions(1, 2))));
+        EXPECT_EQ(cancelled.Path, std::nullopt);
+        EXPECT_FALSE(cancelled.Saved);
         EXPECT_EQ(desktop->saveRequests.last().suggestedFileName, suggested);
         EXPECT_EQ(desktop->saveRequests.last().choice, (FileTypeChoice { "csv", { ".csv" } }));
         EXPECT_TRUE(log.Texts().isEmpty());
@@ -250,10 +260,16 @@ TEST_F(SensorDataFiles, SaveDialogSuggestsTheNameAloneAndOffersOneType)
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
     desktop->saveAnswers.enqueue(file("chosen.csv"));
-    EXPECT_TRUE(Await(files.SaveFileWithDialog(records, "csv", "a/b.csv", false, versions(1, 2), {})));
+    const DialogSave chosen
+        = Await(files.SaveFileWithDialog(records, "csv", "a/b.csv", false, title(versions(1, 2))));
+    EXPECT_EQ(chosen.Path, file("chosen.csv"));
+    EXPECT_TRUE(chosen.Saved);
     EXPECT_EQ(values(Await(files.ReadLogFile(file("chosen.csv")))), values(records));
     desktop->saveAnswers.enqueue(file("missing/chosen.csv"));
-    EXPECT_FALSE(Await(files.SaveFileWithDialog(records, "csv", "b.csv", false, versions(1, 2), {})));
+    const DialogSave failed
+        = Await(files.SaveFileWithDialog(records, "csv", "b.csv", false, title(versions(1, 2))));
+    EXPECT_EQ(failed.Path, file("missing/chosen.csv"));
+    EXPECT_FALSE(failed.Saved);
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 

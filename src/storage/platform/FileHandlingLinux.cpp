@@ -2,11 +2,11 @@
 
 #include "core/Logging.h"
 #include "core/Toast.h"
-#include "link/GlobalValues.h"
 #include "link/Ymodem.h"
 #include "storage/BackgroundWork.h"
 #include "storage/Csv.h"
 #include "storage/FileReplacement.h"
+#include "storage/SaveFolders.h"
 #include "storage/SensorLogFile.h"
 #include "storage/platform/FolderAccess.h"
 
@@ -111,23 +111,22 @@ QCoro::Task<std::optional<QString>> FileHandlingLinux::pickFileOfType(QString ex
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> FileHandlingLinux::SaveFileWithDialog(FileData Data, QString AllowedFileType,
-    QString SuggestedFileName, bool IsByteData, std::optional<Payloads::Read::DeviceConfig> Header,
-    Payloads::Read::OperatingConfig Config)
+QCoro::Task<DialogSave> FileHandlingLinux::SaveFileWithDialog(FileData Data, QString AllowedFileType,
+    QString SuggestedFileName, bool IsByteData, SensorLogFile::Preamble Header)
 {
     const QString suggestedName = SuggestedFileName.section(QLatin1Char('/'), -1);
-    const std::optional<QString> path = co_await runSaveDialog(AllowedFileType, suggestedName);
-    if (!path)
-        co_return false;
-    co_return co_await SaveFile(std::move(Data), *path, IsByteData, std::move(Header), Config);
+    DialogSave result;
+    result.Path = co_await runSaveDialog(AllowedFileType, suggestedName);
+    if (result.Path)
+        result.Saved = co_await SaveFile(std::move(Data), *result.Path, IsByteData, std::move(Header));
+    co_return result;
 }
 
-QCoro::Task<bool> FileHandlingLinux::SaveFile(FileData Data, QString FilePath, bool IsByteData,
-    std::optional<Payloads::Read::DeviceConfig> Header, Payloads::Read::OperatingConfig Config)
+QCoro::Task<bool> FileHandlingLinux::SaveFile(
+    FileData Data, QString FilePath, bool IsByteData, SensorLogFile::Preamble Header)
 {
-    const SensorLogFile::Preamble preamble { GlobalValues::ConnectedDeviceName, std::move(Header), Config };
-    const QFuture<void> saving = RunInBackground(filePool(),
-        [Data, FilePath, IsByteData, preamble] { writeFile(Data, FilePath, IsByteData, preamble); });
+    const QFuture<void> saving = RunInBackground(
+        filePool(), [Data, FilePath, IsByteData, Header] { writeFile(Data, FilePath, IsByteData, Header); });
     try {
         co_await saving;
     } catch (const std::exception &error) {
@@ -254,6 +253,9 @@ QCoro::Task<bool> FileHandlingLinux::TryAccessFolderAsync(QString PathToOpen)
         Logging::WriteToLogs(QStringLiteral("Failed to open ") + path);
         co_return std::nullopt;
     };
+    // A missing folder is made first: the folder tested is then the one the saves will use, not the
+    // root, which would pass for it.
+    SaveFolders::Ensure(PathToOpen);
     if (const std::optional<bool> opened = co_await openOnce(PathToOpen))
         co_return *opened;
     co_return (co_await openOnce(FileSystemRoot)).value_or(false);

@@ -14,11 +14,10 @@ class FileHandlingLinux : public IFileHandling {
 public:
     explicit FileHandlingLinux(std::shared_ptr<IDesktop> desktop = std::make_shared<QtDesktop>());
 
-    QCoro::Task<bool> SaveFileWithDialog(FileData Data, QString AllowedFileType, QString SuggestedFileName,
-        bool IsByteData, std::optional<Payloads::Read::DeviceConfig> Header,
-        Payloads::Read::OperatingConfig Config) override;
-    QCoro::Task<bool> SaveFile(FileData Data, QString FilePath, bool IsByteData,
-        std::optional<Payloads::Read::DeviceConfig> Header, Payloads::Read::OperatingConfig Config) override;
+    QCoro::Task<DialogSave> SaveFileWithDialog(FileData Data, QString AllowedFileType,
+        QString SuggestedFileName, bool IsByteData, SensorLogFile::Preamble Header) override;
+    QCoro::Task<bool> SaveFile(
+        FileData Data, QString FilePath, bool IsByteData, SensorLogFile::Preamble Header) override;
     QCoro::Task<std::optional<QByteArray>> OpenFile() override;
     QCoro::Task<bool> OpenAndSendYmodemFile() override;
     QCoro::Task<std::optional<QString>> GetLogFile() override;
