@@ -103,15 +103,20 @@ Item {
                 lowerSeries: LineSeries {}
             }
 
-            onPlotAreaChanged: page.plot?.setColumns(Math.round(chart.plotArea.width))
-            Component.onCompleted: page.plot?.attach(series, band, axisX, axisY)
+            onPlotAreaChanged: page.plot?.setPlotArea(Math.round(chart.plotArea.width), Math.round(chart.plotArea.height))
+            Component.onCompleted: {
+                page.plot?.attach(series, band, axisX, axisY)
+                // The record the tracker shows belongs to the chart before.
+                page.plot?.ChartChanged.connect(tracker, () => tracker.visible = false)
+            }
 
+            // Around the plot area rather than on its edge pixels, which show the first and last records.
             Rectangle {
                 objectName: "plotAreaBorder"
-                x: chart.plotArea.x
-                y: chart.plotArea.y
-                width: chart.plotArea.width
-                height: chart.plotArea.height
+                x: chart.plotArea.x - border.width
+                y: chart.plotArea.y - border.width
+                width: chart.plotArea.width + 2 * border.width
+                height: chart.plotArea.height + 2 * border.width
                 color: "transparent"
                 border.color: page.plot?.PlotAreaBorderColor ?? "transparent"
                 visible: page.plot?.HasAxes ?? false
@@ -133,7 +138,9 @@ Item {
                 objectName: "tracker"
 
                 function follow(x, y) {
-                    const found = page.plot?.trackerAt(chart.mapToValue(Qt.point(x, y), series).x)
+                    const pointer = chart.mapToValue(Qt.point(x, y), series)
+                    const pixelBelow = chart.mapToValue(Qt.point(x, y + 1), series)
+                    const found = page.plot?.trackerAt(pointer.x, pointer.y, Math.abs(pointer.y - pixelBelow.y))
                     visible = found?.text !== undefined
                     if (!visible)
                         return
