@@ -57,16 +57,26 @@ Item {
         ComboBox {
             id: picker
             objectName: "graphPicker"
+            // In the second column's place at the right end, but spanning both: as wide as its longest
+            // label, it leaves the buttons' columns as they are.
             Layout.row: 0
-            Layout.column: 1
-            Layout.preferredHeight: 50
+            Layout.column: 0
+            Layout.columnSpan: 2
+            Layout.preferredHeight: Math.max(50, pickerFont.height + 16)
+            Layout.maximumWidth: parent.width
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            implicitContentWidthPolicy: ComboBox.WidestText
             model: page.logic.GraphItems
             currentIndex: model.indexOf(page.viewModel.SelectedGraph)
             font.pixelSize: page.theme.FontSize
             font.bold: page.theme.Bold
             font.italic: page.theme.Italic
             onActivated: index => page.logic.pickGraph(index)
+
+            FontMetrics {
+                id: pickerFont
+                font: picker.font
+            }
         }
 
         ChartView {

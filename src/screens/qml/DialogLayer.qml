@@ -51,6 +51,8 @@ Item {
 
         anchors.centerIn: Overlay.overlay
         width: Math.min(600, host.width - 80)
+        // No higher than the window: what does not fit scrolls inside, the buttons below it stay.
+        height: Math.min(implicitHeight, host.height - 80)
         modal: true
         dim: true
         padding: 24
@@ -133,15 +135,42 @@ Item {
                     onAccepted: box.finish(text)
                 }
 
-                Repeater {
-                    model: box.request.kind === "sheet" ? box.request.buttons : []
+                // One button per choice, as many as there are: they scroll, with a bar that shows
+                // whenever some are hidden.
+                Flickable {
+                    id: sheetButtons
+                    objectName: "sheetButtons"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredHeight: sheetColumn.implicitHeight
+                    Layout.minimumHeight: Math.min(sheetColumn.implicitHeight, 60)
+                    visible: box.request.kind === "sheet"
+                    clip: true
+                    contentWidth: width
+                    contentHeight: sheetColumn.implicitHeight
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {
+                        id: sheetBar
+                        policy: sheetButtons.contentHeight > sheetButtons.height ? ScrollBar.AlwaysOn
+                                                                                 : ScrollBar.AlwaysOff
+                    }
 
-                    DialogButton {
-                        required property string modelData
-                        objectName: "sheetButton_" + modelData
-                        Layout.fillWidth: true
-                        text: modelData
-                        onClicked: box.finish(modelData)
+                    Column {
+                        id: sheetColumn
+                        width: sheetButtons.width - (sheetBar.policy === ScrollBar.AlwaysOn ? sheetBar.width + 8 : 0)
+                        spacing: 16
+
+                        Repeater {
+                            model: box.request.kind === "sheet" ? box.request.buttons : []
+
+                            DialogButton {
+                                required property string modelData
+                                objectName: "sheetButton_" + modelData
+                                width: parent.width
+                                text: modelData
+                                onClicked: box.finish(modelData)
+                            }
+                        }
                     }
                 }
 
