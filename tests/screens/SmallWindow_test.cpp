@@ -2,6 +2,8 @@
 // long names: each control inside the window or reachable by scrolling, each label whole.
 
 #include "ScreensFixtures.h"
+#include "link/GlobalEvent.h"
+#include "link/IConnectionNotifier.h"
 #include "screens/App.h"
 #include "screens/MainPage.h"
 #include "screens/SharedObjects.h"
@@ -316,6 +318,47 @@ TEST_F(SmallWindowTest, ADialogStaysWholeWhenTheWindowShrinksUnderIt)
     render("confirm-small");
     Click(accept);
     EXPECT_TRUE(Await(std::move(confirm), std::chrono::seconds(5)));
+}
+
+// A robot with a very long name, found and connected, in the small window: the name elides before
+// the button or badge beside it.
+TEST_F(SmallWindowTest, ALongRobotNameElidesBesideItsButtonAndItsBadge)
+{
+    start();
+    resize(MinimumSize);
+    const QString name = QStringLiteral("WEXA ") + QStringLiteral("with a very long name ").repeated(6);
+    show("ConnectPage");
+    auto device = std::make_shared<BluetoothDevice>();
+    device->Name = name;
+    device->Id = QStringLiteral("id-long");
+    GlobalEvent::FireDeviceListUpdatedHandler(
+        nullptr, { std::make_shared<BluetoothDeviceList>(BluetoothDeviceList { device }), Operation::Added });
+    const struct {
+        const char *face;
+        const char *label;
+        const char *neighbour;
+    } faces[] = { { "list", "deviceName", "connectButton" }, { "card", "robotName", "connectedBadge" } };
+    for (const auto &face : faces) {
+        SCOPED_TRACE(face.face);
+        if (face.face == std::string("card")) {
+            GlobalValues::IsConnected = true;
+            GlobalValues::Notifier->SetConnectedDeviceName(name);
+            show("ConnectPage");
+        }
+        QQuickItem *label = WaitForShown(window().contentItem(), face.label);
+        ASSERT_NE(label, nullptr);
+        QQuickItem *neighbour = item(face.neighbour);
+        QCoreApplication::processEvents();
+        const QRectF labelRect = label->mapRectToScene(QRectF(QPointF(), label->size()));
+        EXPECT_TRUE(label->property("truncated").toBool());
+        EXPECT_LE(labelRect.right(), neighbour->mapToScene(QPointF()).x()) << "no overlap";
+        EXPECT_TRUE(within(labelRect, QRectF(QPointF(), window().size())));
+        QQuickItem *strip = item("connectionString");
+        EXPECT_GE(strip->mapToScene(QPointF()).x(), item("navigationPage")->mapToScene(QPointF()).x())
+            << "the connection strip keeps to the title bar";
+        render(QStringLiteral("small-long-name-") + face.face);
+    }
+    GlobalValues::Notifier->SetConnectedDeviceName(QStringLiteral("None"));
 }
 
 } // namespace
