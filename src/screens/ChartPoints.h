@@ -23,6 +23,10 @@ public:
         virtual ColumnEnvelope Envelope(double xMin, double xMax, int columns) const = 0;
         // As NearestByX, over the points in X order; there is at least one point.
         virtual QPointF Nearest(double x) const = 0;
+        // As PlotDecimation::NearestIndexInColumn, over the points in X order; none when the column
+        // holds none.
+        virtual std::optional<QPointF> NearestInColumn(
+            const PlotDecimation::ColumnGrid &grid, QPointF at, double yPerPixel) const = 0;
     };
 
     class Iterator {
@@ -79,6 +83,16 @@ public:
     std::optional<QPointF> NearestByX(double x) const
     {
         return empty() ? std::nullopt : std::optional(source->Nearest(x));
+    }
+    // The point nearest to `at` in pixels among those in its pixel column of the grid; the one
+    // nearest in X when the column holds none.
+    std::optional<QPointF> NearestInColumn(
+        const PlotDecimation::ColumnGrid &grid, QPointF at, double yPerPixel) const
+    {
+        if (empty())
+            return std::nullopt;
+        const std::optional<QPointF> inColumn = source->NearestInColumn(grid, at, yPerPixel);
+        return inColumn ? inColumn : std::optional(source->Nearest(at.x()));
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointF>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -23,31 +24,56 @@ const QPointF *NearestByX(std::span<const QPointF> points, double x);
 
 namespace PlotDecimation {
 
-// Gathers the band point by point; the points must come in X order.
-class BandGatherer {
+// The pixel columns of a plot between xMin and xMax; X beyond the range falls into the edge columns.
+class ColumnGrid {
 public:
-    BandGatherer(double xMin, double xMax, int columns)
+    ColumnGrid(double xMin, double xMax, int columns)
         : xMin(xMin)
         , columns(std::max(columns, 1))
     {
         const double width = xMax - xMin;
         perX = width > 0 ? this->columns / width : 0;
-        envelope.Upper.reserve(this->columns);
-        envelope.Lower.reserve(this->columns);
     }
 
-    // The column a point at x falls into; points beyond the range fall into the edge columns.
+    int Columns() const { return columns; }
+    // Pixels per unit of X; 0 for a range of no width.
+    double PerX() const { return perX; }
+    // Where x lies in pixels from xMin.
+    double At(double x) const { return (x - xMin) * perX; }
     int ColumnOf(double x) const
     {
-        const double at = (x - xMin) * perX;
+        const double at = At(x);
         return at <= 0 ? 0 : std::min(columns - 1, int(at));
     }
+    // The least X of the column, the first one taking everything before it.
+    double Start(int column) const
+    {
+        return column <= 0 || perX == 0 ? -std::numeric_limits<double>::infinity() : xMin + column / perX;
+    }
+
+private:
+    double xMin;
+    int columns;
+    double perX = 0;
+};
+
+// Gathers the band point by point; the points must come in X order.
+class BandGatherer {
+public:
+    BandGatherer(double xMin, double xMax, int columns)
+        : grid(xMin, xMax, columns)
+    {
+        envelope.Upper.reserve(grid.Columns());
+        envelope.Lower.reserve(grid.Columns());
+    }
+
+    int ColumnOf(double x) const { return grid.ColumnOf(x); }
 
     void Add(const QPointF &point)
     {
         // In X order a column ends at the first point at or past its right edge; the last column
         // takes everything after.
-        const double at = (point.x() - xMin) * perX;
+        const double at = grid.At(point.x());
         if (open && !(at >= edge)) {
             if (point.y() < least.y())
                 least = point;
@@ -57,7 +83,7 @@ public:
         }
         close();
         const int column = ColumnOf(point.x());
-        edge = column + 1 < columns ? column + 1 : std::numeric_limits<double>::infinity();
+        edge = column + 1 < grid.Columns() ? column + 1 : std::numeric_limits<double>::infinity();
         least = point;
         greatest = point;
         open = true;
@@ -79,9 +105,7 @@ private:
         open = false;
     }
 
-    double xMin;
-    int columns;
-    double perX = 0;
+    ColumnGrid grid;
     ColumnEnvelope envelope;
     bool open = false;
     double edge = 0;
@@ -169,9 +193,8 @@ ColumnEnvelope EnvelopeOfBlocks(const std::vector<Extremes> &blocks, size_t coun
     return band.Take();
 }
 
-// The index of the point nearest to x among count points in X order, xAt(index) giving each X;
-// the earlier of two as near. Count must not be 0.
-template <class XAt> size_t NearestIndexByX(size_t count, const XAt &xAt, double x)
+// The index of the first of count points in X order whose X is not below x; count when none.
+template <class XAt> size_t FirstAtOrPast(size_t count, const XAt &xAt, double x)
 {
     size_t low = 0; // the first point at or past x lies in [low, high]
     size_t high = count;
@@ -182,11 +205,52 @@ template <class XAt> size_t NearestIndexByX(size_t count, const XAt &xAt, double
         else
             high = middle;
     }
+    return low;
+}
+
+// The index of the point nearest to x among count points in X order, xAt(index) giving each X;
+// the earlier of two as near. Count must not be 0.
+template <class XAt> size_t NearestIndexByX(size_t count, const XAt &xAt, double x)
+{
+    const size_t low = FirstAtOrPast(count, xAt, x);
     if (low == 0)
         return 0;
     if (low == count)
         return count - 1;
     return x - xAt(low - 1) <= xAt(low) - x ? low - 1 : low;
+}
+
+// The index of the point nearest to `at`, measured in pixels, among the count points in X order
+// that fall into the grid's column of at.x(), yPerPixel giving the Y of one pixel; the earlier of two
+// as near, and count when the column holds none.
+template <class PointAt, class XAt>
+size_t NearestIndexInColumn(size_t count, const PointAt &pointAt, const XAt &xAt, const ColumnGrid &grid,
+    QPointF at, double yPerPixel)
+{
+    const int column = grid.ColumnOf(at.x());
+    size_t index = FirstAtOrPast(count, xAt, grid.Start(column));
+    // The grid's columns and this search may round an X on the edge differently.
+    while (index > 0 && grid.ColumnOf(xAt(index - 1)) >= column)
+        --index;
+    const double perY = yPerPixel > 0 && std::isfinite(yPerPixel) ? 1 / yPerPixel : 1;
+    size_t nearest = count;
+    double least = std::numeric_limits<double>::infinity();
+    for (; index < count; ++index) {
+        const int of = grid.ColumnOf(xAt(index));
+        if (of > column)
+            break;
+        if (of < column)
+            continue;
+        const QPointF point = pointAt(index);
+        const double dx = (point.x() - at.x()) * grid.PerX();
+        const double dy = (point.y() - at.y()) * perY;
+        const double distance = dx * dx + dy * dy;
+        if (distance < least) {
+            least = distance;
+            nearest = index;
+        }
+    }
+    return nearest;
 }
 
 } // namespace PlotDecimation

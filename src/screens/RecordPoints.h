@@ -5,6 +5,7 @@
 #include <QList>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // How a record of one field becomes a point: X the sample number times xStep, Y the value times k
@@ -63,6 +64,23 @@ public:
         const Record *data = records.constData();
         return At(PlotDecimation::NearestIndexByX(
             Count(), [this, data](size_t index) { return toPoint.X(data[index]); }, x));
+    }
+
+    std::optional<QPointF> NearestInColumn(
+        const PlotDecimation::ColumnGrid &grid, QPointF at, double yPerPixel) const override
+    {
+        size_t index = 0;
+        if (!byX.empty()) {
+            index = PlotDecimation::NearestIndexInColumn(
+                byX.size(), [this](size_t i) { return byX[i]; }, [this](size_t i) { return byX[i].x(); },
+                grid, at, yPerPixel);
+            return index < byX.size() ? std::optional(byX[index]) : std::nullopt;
+        }
+        const Record *data = records.constData();
+        index = PlotDecimation::NearestIndexInColumn(
+            Count(), [this](size_t i) { return At(i); },
+            [this, data](size_t i) { return toPoint.X(data[i]); }, grid, at, yPerPixel);
+        return index < Count() ? std::optional(At(index)) : std::nullopt;
     }
 
 private:

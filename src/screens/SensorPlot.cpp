@@ -1,5 +1,7 @@
 #include "screens/SensorPlot.h"
 
+#include "screens/AxisTicks.h"
+
 #include <QAreaSeries>
 #include <QLineSeries>
 #include <QScopedValueRollback>
@@ -21,15 +23,31 @@ void setRange(QValueAxis &axis, const ChartAxis &range)
         axis.setRange(range.Minimum - 0.5, range.Maximum + 0.5);
 }
 
+// Labels need room: at most one tick this many pixels along an axis.
+constexpr int PixelsPerXTick = 100;
+constexpr int PixelsPerYTick = 50;
+
 void showAxis(QValueAxis &axis, const std::optional<ChartAxis> &range, const QColor &textColor)
 {
     axis.setVisible(range.has_value());
     if (!range)
         return;
     setRange(axis, *range);
+    // The plot-area border frames the plot from outside; an axis line would cover the edge records.
+    axis.setLineVisible(false);
     axis.setTitleText(range->Title);
     axis.setLabelsColor(textColor);
     axis.setTitleBrush(textColor);
+}
+
+// Ticks on round values inside the axis's range, as many as its length in pixels has room for.
+void placeTicks(QValueAxis &axis, int pixels, int pixelsPerTick)
+{
+    const AxisTicks ticks = RoundTicks(axis.min(), axis.max(), std::max(1, pixels / pixelsPerTick));
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(ticks.Anchor);
+    axis.setTickInterval(ticks.Interval);
+    axis.setLabelFormat(QStringLiteral("%.%1f").arg(ticks.Decimals));
 }
 
 } // namespace
@@ -51,11 +69,16 @@ void SensorPlot::attach(
     draw();
 }
 
-void SensorPlot::setColumns(int pixels)
+void SensorPlot::setPlotArea(int width, int height)
 {
-    if (pixels < 1 || pixels == columns)
+    if (height >= 1 && height != rows) {
+        rows = height;
+        if (yAxis && !drawing)
+            placeTicks(*yAxis, rows, PixelsPerYTick);
+    }
+    if (width < 1 || width == columns)
         return;
-    columns = pixels;
+    columns = width;
     // A new range moves the plot area while the drawing goes on, which then uses the new width.
     if (!drawing)
         draw();
@@ -74,6 +97,8 @@ void SensorPlot::draw()
     lower.clear();
     showAxis(*xAxis, chart.XAxis, chart.TextColor);
     showAxis(*yAxis, chart.YAxis, chart.TextColor);
+    placeTicks(*xAxis, columns, PixelsPerXTick);
+    placeTicks(*yAxis, rows, PixelsPerYTick);
     if (chart.SeriesColor)
         series->setColor(*chart.SeriesColor);
     band->setPen(series->pen());
@@ -95,9 +120,14 @@ void SensorPlot::draw()
     lower.replace(envelope.Lower);
 }
 
-QVariantMap SensorPlot::trackerAt(double x) const
+QVariantMap SensorPlot::trackerAt(double x, double y, double yPerPixel) const
 {
-    const std::optional<QPointF> nearest = chart.Points.NearestByX(x);
+    // A column of a band shows only its extremes: the pointer names the record it is on in its column.
+    const std::optional<QPointF> nearest = chart.XAxis && qsizetype(chart.Points.size()) > columns
+        ? chart.Points.NearestInColumn(
+            PlotDecimation::ColumnGrid(chart.XAxis->Minimum, chart.XAxis->Maximum, columns), { x, y },
+            yPerPixel)
+        : chart.Points.NearestByX(x);
     if (!nearest)
         return {};
     const QString xTitle = chart.XAxis ? chart.XAxis->Title : QString();

@@ -42,11 +42,12 @@ public:
     // The line series, the area series of the band (both QtCharts series) and the axes this view
     // draws into.
     Q_INVOKABLE void attach(QObject *series, QObject *band, QObject *xAxis, QObject *yAxis);
-    // The plot's width in pixels; a new width redraws.
-    Q_INVOKABLE void setColumns(int columns);
-    // The record whose X is nearest to x: its tracker text and its point ("text", "x", "y"); empty
-    // when nothing is plotted.
-    Q_INVOKABLE QVariantMap trackerAt(double x) const;
+    // The plot area's size in pixels; a new width redraws, a new height places the Y ticks anew.
+    Q_INVOKABLE void setPlotArea(int width, int height);
+    // The record under the pointer at (x, y), yPerPixel the Y of one pixel: with no more records than
+    // columns the one nearest in X, else the one nearest in X and Y within the pointer's column. Its
+    // tracker text and its point ("text", "x", "y"); empty when nothing is plotted.
+    Q_INVOKABLE QVariantMap trackerAt(double x, double y, double yPerPixel) const;
 
 signals:
     void ChartChanged();
@@ -60,6 +61,7 @@ private:
     QPointer<QValueAxis> xAxis;
     QPointer<QValueAxis> yAxis;
     int columns = 1000;
+    int rows = 400;
     qsizetype drawnPoints = 0;
     bool drawnAsBand = false;
     bool drawing = false;

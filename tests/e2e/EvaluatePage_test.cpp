@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QXYSeries>
+#include <cmath>
 
 using namespace ScreensTest;
 using Payloads::Read::SensorAndDiagnostics;
@@ -726,14 +727,118 @@ TEST_F(EvaluatePage, AFullLogDrawsAFewPointsAColumnAndTracksTheExactRecord)
     const auto columns = Find<QQuickItem>(view.get(), "chartView")->property("plotArea").toRectF().width();
     EXPECT_LE(plot().DrawnPointCount(), 2 * qsizetype(columns) + 2);
     EXPECT_EQ(plot().Chart().XAxis->Title, "hours");
-    const QVariantMap tracked = plot().trackerAt(777777 * 0.2 / 3600);
+    // The pointer on that record among the thousand of its column.
+    const double y = -SensorLog::Sample(777777).SensorDepth / 100.0;
+    const QVariantMap tracked = plot().trackerAt(777777 * 0.2 / 3600, y, 0.01);
     EXPECT_DOUBLE_EQ(tracked["x"].toDouble(), 777777 * (0.2 / 3600));
-    EXPECT_EQ(tracked["text"].toString(),
-        QStringLiteral("\nhours: 43\nm: %1").arg(-SensorLog::Sample(777777).SensorDepth / 100.0, 0, 'g', 6));
+    EXPECT_EQ(tracked["text"].toString(), QStringLiteral("\nhours: 43\nm: %1").arg(y, 0, 'g', 6));
 
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir().mkpath(folder);
     EXPECT_TRUE(window.grabWindow().save(folder + "/evaluate_full_log.png"));
+}
+
+// Spikes of single records, first, inside and last, each drawn up to its value and named by the
+// tracker when the pointer is on its tip: in a band of more records than columns and as a line.
+TEST_F(EvaluatePage, SpikesAtTheEdgesAndInsideReachTheirValueAndTheTrackerNamesThem)
+{
+    connect(robotWithRecords(10));
+    openPage();
+    auto *chart = Find<QQuickItem>(view.get(), "chartView");
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    const QColor seriesColour(5, 57, 74);
+    for (const int count : { 20000, 300 }) {
+        SCOPED_TRACE(count);
+        QList<SensorMinimal> records(count);
+        for (int i = 0; i < count; ++i)
+            records[i].Sample = i;
+        const QList<int> spikes { 0, count / 3 + 1, count - 1 };
+        for (const int spike : spikes)
+            records[spike].SensorEulerH = 1000;
+        const int flat = 500;
+        for (int i = 0; i < count; ++i)
+            if (!spikes.contains(i))
+                records[i].SensorEulerH = flat;
+        // From an empty chart, so that no picture of the one before can pass for this one.
+        page->viewModel()->setReadLogs({});
+        page->UpdateGraph(6, QStringLiteral("SensorEulerH"));
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            const QImage blank = window.grabWindow();
+            const QRect area = chart->mapRectToScene(chart->boundingRect()).toRect();
+            for (int y = area.top(); y < area.bottom(); y += 2)
+                for (int x = area.left(); x < area.right(); x += 2)
+                    if (blank.pixelColor(x, y) == seriesColour)
+                        return false;
+            return true;
+        }));
+        page->viewModel()->setReadLogs(records);
+        page->UpdateGraph(6, QStringLiteral("SensorEulerH"));
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return plot().DrawnAsBand() == (count > 1000)
+                && plot().DrawnPointCount()
+                == (plot().DrawnAsBand() ? 2 * qRound(chart->property("plotArea").toRectF().width()) : count);
+        }));
+        EXPECT_EQ(plot().DrawnAsBand(), count == 20000);
+
+        for (QValueAxis *axis : { qobject_cast<QValueAxis *>(series()->attachedAxes()[0]),
+                 qobject_cast<QValueAxis *>(series()->attachedAxes()[1]) }) {
+            EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+            const double decade = std::pow(10, std::floor(std::log10(axis->tickInterval())));
+            const double mantissa = axis->tickInterval() / decade;
+            EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9
+                || std::abs(mantissa - 5) < 1e-9)
+                << axis->tickInterval();
+            EXPECT_GE(axis->tickAnchor(), axis->min());
+            EXPECT_LE(axis->tickAnchor(), axis->max());
+        }
+        EXPECT_EQ(qobject_cast<QValueAxis *>(series()->attachedAxes()[0])->min(), 0) << "the range stays";
+        EXPECT_EQ(qobject_cast<QValueAxis *>(series()->attachedAxes()[0])->max(), count - 1);
+
+        // The chart view paints its scene into the window in its own time, and its plot area may move
+        // meanwhile: the picture is whole once the flat records show where the chart puts them.
+        const auto onScreen = [&](QPointF value) {
+            QPointF at;
+            EXPECT_TRUE(QMetaObject::invokeMethod(chart, "mapToPosition", Q_RETURN_ARG(QPointF, at),
+                Q_ARG(QPointF, value), Q_ARG(QAbstractSeries *, series())));
+            return chart->mapToScene(at);
+        };
+        QImage shot;
+        const int flatRecord = count / 2;
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            shot = window.grabWindow();
+            const QPoint middle = onScreen(QPointF(flatRecord, flat)).toPoint();
+            for (int y = middle.y() - 1; y <= middle.y() + 1; ++y)
+                if (shot.pixelColor(middle.x(), y) == seriesColour)
+                    return true;
+            return false;
+        })) << "the flat records across the plot";
+        ASSERT_TRUE(shot.save(folder + QStringLiteral("/evaluate_spikes_%1.png").arg(count)));
+        for (const int spike : spikes) {
+            SCOPED_TRACE(spike);
+            const QPointF tip = onScreen(QPointF(spike, 1000));
+            int top = shot.height();
+            for (int x = qRound(tip.x()) - 1; x <= qRound(tip.x()) + 1; ++x)
+                for (int y = 0; y < chart->mapToScene(chart->property("plotArea").toRectF().bottomLeft()).y();
+                     ++y)
+                    if (x >= 0 && x < shot.width() && shot.pixelColor(x, y) == seriesColour) {
+                        top = std::min(top, y);
+                        break;
+                    }
+            EXPECT_LE(std::abs(top - tip.y()), 1) << "the tip at " << tip.x() << ", " << tip.y();
+
+            // The pointer on the tip, as a hand puts it there: on a whole pixel.
+            const QPoint pointer(qRound(tip.x()), qRound(tip.y()));
+            QTest::mouseMove(&window, pointer + QPoint(0, 30));
+            QTest::mouseMove(&window, pointer);
+            QQuickItem *trackerText = Find<QQuickItem>(view.get(), "trackerText");
+            const QString expected
+                = FormatTracker(plot().Chart().TrackerFormat, "samples", spike, "deg", 1000);
+            EXPECT_TRUE(ProcessEventsUntil([&] {
+                return trackerText->property("text").toString() == expected;
+            })) << trackerText->property("text").toString().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSignalSpy>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -39,6 +40,10 @@ protected:
             return found != nullptr;
         });
         EXPECT_NE(found, nullptr) << "nothing named " << objectName.toStdString() << " shows";
+        // Laid out only for the next frame: until then a click would miss what it aims at.
+        QSignalSpy frame(app->Window(), &QQuickWindow::frameSwapped);
+        app->Window()->update();
+        EXPECT_TRUE(frame.wait());
         return found;
     }
     QList<QQuickItem *> toasts()

@@ -1,9 +1,11 @@
 #include "ScreensTestSupport.h"
+#include "screens/AxisTicks.h"
 #include "screens/DiagnosticsPage.h"
 #include "screens/DiagnosticsViewModel.h"
 #include "screens/PlotDecimation.h"
 #include "screens/SensorGraph.h"
 #include "screens/SensorLogDownload.h"
+#include "screens/SensorPlot.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,6 +271,88 @@ TEST(SensorGraph, PointsReadFromTheRecordsDrawAndTrackAsTheirSortedList)
         }
     }
     EXPECT_FALSE(SensorChart().Points.NearestByX(1)) << "nothing plotted, nothing tracked";
+}
+
+// Older-layout records numbered from 0, flat at 0 but for a spike of 1000 at each of the given records.
+QList<SensorMinimal> olderWithSpikes(int count, std::initializer_list<int> spikes)
+{
+    QList<SensorMinimal> records(count);
+    for (int i = 0; i < count; ++i)
+        records[i].Sample = i;
+    for (const int spike : spikes)
+        records[spike].SensorEulerH = 1000;
+    return records;
+}
+
+// With more records than pixel columns, a column holds many records but shows only its extremes: the
+// pointer must reach the one it is on, found in X and Y within its column, not the one nearest in X.
+TEST(SensorPlot, TheTrackerFindsTheRecordUnderThePointerWithinItsColumn)
+{
+    constexpr int Columns = 500;
+    // Y per pixel of a plot 400 high over the axis range.
+    const auto yPerPixel
+        = [](const SensorChart &chart) { return (chart.YAxis->Maximum - chart.YAxis->Minimum) / 400; };
+    const struct {
+        const char *name = nullptr;
+        int records = 0;
+        int spike = 0;
+        double pointerX = 0;
+        double pointerY = 0;
+        double trackedX = 0;
+    } cases[] = {
+        { "dense: the spike's tip beside it in its column", 5000, 2500, 2503, 1000, 2500 },
+        { "dense: below the tip, the flat record nearest in X", 5000, 2500, 2503, 0, 2503 },
+        { "dense: the first record's spike", 5000, 0, 4, 990, 0 },
+        { "dense: the last record's spike", 5000, 4999, 4995, 1000, 4999 },
+        { "dense: beyond the plot, the edge column", 5000, 4999, 6000, 1000, 4999 },
+        { "sparse: the record nearest in X, whatever Y", 50, 25, 26, 1000, 26 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiagnosticsViewModel viewModel;
+        viewModel.setReadLogs(olderWithSpikes(c.records, { c.spike }));
+        SensorPlot plot;
+        plot.setPlotArea(Columns, 400);
+        plot.SetChart(SensorGraph::BuildGraph(viewModel, 6, QStringLiteral("SensorEulerH"), { 5, "m" }));
+        const QVariantMap tracked = plot.trackerAt(c.pointerX, c.pointerY, yPerPixel(plot.Chart()));
+        EXPECT_EQ(tracked["x"].toDouble(), c.trackedX);
+        const double y = c.trackedX == c.spike ? 1000 : 0;
+        EXPECT_EQ(tracked["y"].toDouble(), y);
+        EXPECT_EQ(tracked["text"].toString(),
+            FormatTracker(plot.Chart().TrackerFormat, "samples", c.trackedX, "deg", y));
+    }
+    SensorPlot empty;
+    EXPECT_TRUE(empty.trackerAt(1, 1, 1).isEmpty()) << "nothing plotted, nothing tracked";
+}
+
+TEST(SensorGraph, TicksFallOnRoundValuesInsideTheRange)
+{
+    const struct {
+        double minimum, maximum;
+        int most;
+        double interval, anchor;
+        int decimals;
+    } cases[] = {
+        { 0, 600, 8, 100, 0, 0 },
+        { 0, 10.003333, 8, 2, 0, 0 },
+        { 0, 2.0000556, 8, 0.5, 0, 1 },
+        { -5.02, -4.98, 6, 0.01, -5.02, 2 },
+        { -102, -98, 6, 1, -102, 0 },
+        { 12.343, 12.347, 6, 0.001, 12.343, 3 },
+        { -8, 48, 6, 10, 0, 0 },
+        { 3, 1203, 6, 200, 200, 0 },
+        { 0, 0, 6, 1, 0, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minimum << " to " << c.maximum);
+        const AxisTicks ticks = RoundTicks(c.minimum, c.maximum, c.most);
+        EXPECT_NEAR(ticks.Interval, c.interval, c.interval * 1e-9);
+        EXPECT_NEAR(ticks.Anchor, c.anchor, c.interval * 1e-9);
+        EXPECT_EQ(ticks.Decimals, c.decimals);
+        EXPECT_GE(ticks.Anchor, c.minimum - c.interval * 1e-9) << "the first tick inside the range";
+        EXPECT_LE(ticks.Anchor, c.maximum + c.interval * 1e-9);
+        EXPECT_LE((c.maximum - c.minimum) / ticks.Interval, c.most) << "no more ticks than asked";
+    }
 }
 
 TEST(DiagnosticsViewModel, TablesInPickerOrderAndSettersThatAlwaysNotify)

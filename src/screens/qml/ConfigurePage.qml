@@ -33,7 +33,10 @@ Item {
             opacity: button.enabled ? 1 : 0.4
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+            // A narrow window wraps the label, and draws it smaller where two lines do not fit.
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 10
         }
         background: Rectangle {
             radius: 5
@@ -57,135 +60,175 @@ Item {
             rowSpacing: 20
             columnSpacing: 50
 
-            ScrollView {
-                id: tableScroll
+            // The headers above the rows that scroll, so they stay in view; a scroll bar shows whenever
+            // rows are hidden. Both grids share the width left of the bar, so their columns line up.
+            ColumnLayout {
+                id: configTable
 
-                objectName: "configTableScroll"
+                objectName: "configTable"
                 Layout.row: 0
                 Layout.column: 0
                 Layout.columnSpan: 3
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
-                contentWidth: availableWidth
+                spacing: 0
 
-                Rectangle {
-                    width: tableScroll.availableWidth
-                    implicitHeight: dataGrid.implicitHeight
-                    color: "white"
+                readonly property real rowsWidth: width - (tableBar.visible ? tableBar.width : 0)
 
-                    GridLayout {
-                        id: dataGrid
+                GridLayout {
+                    Layout.preferredWidth: configTable.rowsWidth
+                    Layout.fillHeight: false
+                    columns: 3
+                    columnSpacing: 0
+                    rowSpacing: 0
 
-                        objectName: "dataGrid"
-                        width: parent.width
-                        columns: 3
-                        columnSpacing: 0
-                        rowSpacing: 1
+                    Repeater {
+                        model: ["", "Current Config", "New Config"]
 
-                        Repeater {
-                            model: ["", "Current Config", "New Config"]
+                        Label {
+                            required property string modelData
+                            required property int index
 
-                            Label {
-                                required property string modelData
-                                required property int index
-
-                                objectName: "header" + index
-                                Layout.row: 0
-                                Layout.column: index
-                                Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                Layout.preferredWidth: 1
-                                padding: index === 0 ? 0 : 10
-                                text: modelData
-                                color: "black"
-                                font.pixelSize: root.theme.FontSize
-                                font.bold: true
-                                background: Rectangle { color: root.theme.LightColor }
-                            }
+                            objectName: "header" + index
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            padding: index === 0 ? 0 : 10
+                            wrapMode: Text.WordWrap
+                            text: modelData
+                            color: "black"
+                            font.pixelSize: root.theme.FontSize
+                            font.bold: true
+                            background: Rectangle { color: root.theme.LightColor }
                         }
+                    }
+                }
 
-                        Repeater {
-                            model: root.logic.Rows
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    spacing: 0
 
-                            Rectangle {
-                                required property ConfigureRow modelData
-                                required property int index
+                    Flickable {
+                        id: tableScroll
 
-                                Layout.row: index + 1
-                                Layout.column: 0
-                                Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                Layout.preferredWidth: 1
-                                implicitHeight: rowLabel.implicitHeight + 20
-                                color: "white"
+                        objectName: "configTableScroll"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        clip: true
+                        contentWidth: width
+                        contentHeight: rowsBackground.implicitHeight
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: tableBar
 
-                                Label {
-                                    id: rowLabel
-                                    objectName: "rowLabel" + parent.index
-                                    anchors.fill: parent
-                                    anchors.margins: 10
-                                    verticalAlignment: Text.AlignVCenter
-                                    wrapMode: Text.WordWrap
-                                    text: parent.modelData?.Label ?? ""
-                                    color: "black"
-                                    font.pixelSize: root.theme.FontSize
-                                    font.bold: true
+                        // White behind the rows, so the spacing between them and below the headers shows as lines.
+                        Rectangle {
+                            id: rowsBackground
+                            width: tableScroll.width
+                            implicitHeight: dataGrid.implicitHeight + 1
+                            color: "white"
+
+                            GridLayout {
+                                id: dataGrid
+
+                                objectName: "dataGrid"
+                                y: 1
+                                width: parent.width
+                                columns: 3
+                                columnSpacing: 0
+                                rowSpacing: 1
+
+                                Repeater {
+                                    model: root.logic.Rows
+
+                                    Rectangle {
+                                        required property ConfigureRow modelData
+                                        required property int index
+
+                                        Layout.row: index
+                                        Layout.column: 0
+                                        Layout.fillWidth: true
+                                        Layout.fillHeight: true
+                                        Layout.preferredWidth: 1
+                                        implicitHeight: rowLabel.implicitHeight + 20
+                                        color: "white"
+
+                                        Label {
+                                            id: rowLabel
+                                            objectName: "rowLabel" + parent.index
+                                            anchors.fill: parent
+                                            anchors.margins: 10
+                                            verticalAlignment: Text.AlignVCenter
+                                            wrapMode: Text.WordWrap
+                                            text: parent.modelData?.Label ?? ""
+                                            color: "black"
+                                            font.pixelSize: root.theme.FontSize
+                                            font.bold: true
+                                        }
+                                    }
+                                }
+
+                                Repeater {
+                                    model: root.logic.Rows
+
+                                    Label {
+                                        required property ConfigureRow modelData
+                                        required property int index
+
+                                        objectName: "currentValue" + index
+                                        Layout.row: index
+                                        Layout.column: 1
+                                        Layout.fillWidth: true
+                                        Layout.fillHeight: true
+                                        Layout.preferredWidth: 1
+                                        padding: 10
+                                        verticalAlignment: Text.AlignVCenter
+                                        text: modelData?.CurrentText ?? ""
+                                        color: "black"
+                                        font.pixelSize: root.theme.FontSize
+                                        font.bold: root.theme.Bold
+                                        font.italic: root.theme.Italic
+                                        background: Rectangle { color: "white" }
+                                    }
+                                }
+
+                                Repeater {
+                                    model: root.logic.Rows
+
+                                    TextField {
+                                        id: entry
+
+                                        required property ConfigureRow modelData
+                                        required property int index
+
+                                        objectName: "newValue" + index
+                                        Layout.row: index
+                                        Layout.column: 2
+                                        Layout.fillWidth: true
+                                        Layout.preferredWidth: 1
+                                        placeholderText: modelData?.Label ?? ""
+                                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                        text: modelData?.EntryText ?? ""
+                                        onTextChanged: if (modelData) modelData.EntryText = text
+                                        color: modelData?.Failing ? "red" : "black"
+                                        font.pixelSize: root.theme.FontSize
+                                        font.bold: root.theme.Bold
+                                        font.italic: root.theme.Italic
+                                        background: Rectangle { color: "white" }
+
+                                        DecimalSeparatorBehaviour { entry: entry }
+                                    }
                                 }
                             }
                         }
+                    }
 
-                        Repeater {
-                            model: root.logic.Rows
-
-                            Label {
-                                required property ConfigureRow modelData
-                                required property int index
-
-                                objectName: "currentValue" + index
-                                Layout.row: index + 1
-                                Layout.column: 1
-                                Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                Layout.preferredWidth: 1
-                                padding: 10
-                                verticalAlignment: Text.AlignVCenter
-                                text: modelData?.CurrentText ?? ""
-                                color: "black"
-                                font.pixelSize: root.theme.FontSize
-                                font.bold: root.theme.Bold
-                                font.italic: root.theme.Italic
-                                background: Rectangle { color: "white" }
-                            }
-                        }
-
-                        Repeater {
-                            model: root.logic.Rows
-
-                            TextField {
-                                id: entry
-
-                                required property ConfigureRow modelData
-                                required property int index
-
-                                objectName: "newValue" + index
-                                Layout.row: index + 1
-                                Layout.column: 2
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 1
-                                placeholderText: modelData?.Label ?? ""
-                                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                text: modelData?.EntryText ?? ""
-                                onTextChanged: if (modelData) modelData.EntryText = text
-                                color: modelData?.Failing ? "red" : "black"
-                                font.pixelSize: root.theme.FontSize
-                                font.bold: root.theme.Bold
-                                font.italic: root.theme.Italic
-                                background: Rectangle { color: "white" }
-
-                                DecimalSeparatorBehaviour { entry: entry }
-                            }
-                        }
+                    ScrollBar {
+                        id: tableBar
+                        objectName: "configTableScrollBar"
+                        Layout.fillHeight: true
+                        visible: size < 1
+                        policy: ScrollBar.AlwaysOn
                     }
                 }
             }

@@ -61,47 +61,60 @@ Item {
             delegate: DeviceListCell { cells: page.viewModel.BtDevices }
         }
 
-        Item {
-            objectName: "robotPanel"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: 10
-            width: 850 - 20
-            height: Math.max(card.height, disconnectButton.height)
+        // 850 wide with the card 775, or as wide as a narrower window leaves, the card giving way; a
+        // window too low for the card scrolls it.
+        Flickable {
+            id: panelScroll
+            objectName: "robotPanelScroll"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: panel.height + 10
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
             visible: page.isConnected
+            interactive: contentHeight > height
 
-            Loader {
-                id: card
-                anchors.left: parent.left
-                width: 775
-                active: page.isConnected
-                Component.onCompleted: setSource(Qt.resolvedUrl("RobotCard.qml"), {
-                    logic: page.logic,
-                    updateMode: page.viewModel.firmwareUpdate
-                })
-            }
+            Item {
+                id: panel
+                objectName: "robotPanel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 10
+                width: Math.min(850 - 20, panelScroll.width)
+                height: Math.max(card.height, disconnectButton.height)
 
-            Binding {
-                target: card.item
-                property: "updateMode"
-                value: page.viewModel.firmwareUpdate
-                when: card.item !== null
-            }
+                Loader {
+                    id: card
+                    anchors.left: parent.left
+                    width: Math.min(775, parent.width - disconnectButton.width - 5)
+                    active: page.isConnected
+                    Component.onCompleted: setSource(Qt.resolvedUrl("RobotCard.qml"), {
+                        logic: page.logic,
+                        updateMode: page.viewModel.firmwareUpdate
+                    })
+                }
 
-            ThemedButton {
-                id: disconnectButton
-                objectName: "disconnectButton"
-                anchors.right: parent.right
-                anchors.top: parent.top
-                width: 50
-                height: 50
-                text: "x"
-                font.pixelSize: 20
-                font.bold: true
-                textColor: "white"
-                cornerRadius: 25
-                backgroundColor: GlobalValues.CurrentTheme.FailColor
-                onClicked: page.logic.OnDisconnectClick()
+                Binding {
+                    target: card.item
+                    property: "updateMode"
+                    value: page.viewModel.firmwareUpdate
+                    when: card.item !== null
+                }
+
+                ThemedButton {
+                    id: disconnectButton
+                    objectName: "disconnectButton"
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    width: 50
+                    height: 50
+                    text: "x"
+                    font.pixelSize: 20
+                    font.bold: true
+                    textColor: "white"
+                    cornerRadius: 25
+                    backgroundColor: GlobalValues.CurrentTheme.FailColor
+                    onClicked: page.logic.OnDisconnectClick()
+                }
             }
         }
     }

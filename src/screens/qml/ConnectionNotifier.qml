@@ -22,7 +22,10 @@ Item {
         id: name
         objectName: "connectionString"
         x: root.inset
+        // A strip narrower than its text, by a long robot name, elides the name.
+        width: Math.min(Math.ceil(implicitWidth), root.width - (root.implicitWidth - Math.ceil(implicitWidth)))
         anchors.verticalCenter: parent.verticalCenter
+        elide: Text.ElideRight
         text: root.viewModel.ConnectionString
         color: "white"
         font.pixelSize: GlobalValues.CurrentTheme.FontSize
@@ -33,7 +36,7 @@ Item {
     Rectangle {
         id: indicator
         objectName: "connectionIndicator"
-        x: root.inset + Math.ceil(name.implicitWidth) + root.spacing + root.dotMargin
+        x: root.inset + name.width + root.spacing + root.dotMargin
         y: Math.round((parent.height - height) / 2)
         width: 25
         height: 25

@@ -58,16 +58,26 @@ Item {
         ComboBox {
             id: picker
             objectName: "graphPicker"
+            // In the second column's place at the right end, but spanning both: as wide as its longest
+            // label, it leaves the buttons' columns as they are.
             Layout.row: 0
-            Layout.column: 1
-            Layout.preferredHeight: 50
+            Layout.column: 0
+            Layout.columnSpan: 2
+            Layout.preferredHeight: Math.max(50, pickerFont.height + 16)
+            Layout.maximumWidth: parent.width
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            implicitContentWidthPolicy: ComboBox.WidestText
             model: page.logic.GraphItems
             currentIndex: model.indexOf(page.viewModel.SelectedGraph)
             font.pixelSize: page.theme.FontSize
             font.bold: page.theme.Bold
             font.italic: page.theme.Italic
             onActivated: index => page.logic.pickGraph(index)
+
+            FontMetrics {
+                id: pickerFont
+                font: picker.font
+            }
         }
 
         ChartView {
@@ -106,15 +116,20 @@ Item {
                 lowerSeries: LineSeries {}
             }
 
-            onPlotAreaChanged: page.plot?.setColumns(Math.round(chart.plotArea.width))
-            Component.onCompleted: page.plot?.attach(series, band, axisX, axisY)
+            onPlotAreaChanged: page.plot?.setPlotArea(Math.round(chart.plotArea.width), Math.round(chart.plotArea.height))
+            Component.onCompleted: {
+                page.plot?.attach(series, band, axisX, axisY)
+                // The record the tracker shows belongs to the chart before.
+                page.plot?.ChartChanged.connect(tracker, () => tracker.visible = false)
+            }
 
+            // Around the plot area rather than on its edge pixels, which show the first and last records.
             Rectangle {
                 objectName: "plotAreaBorder"
-                x: chart.plotArea.x
-                y: chart.plotArea.y
-                width: chart.plotArea.width
-                height: chart.plotArea.height
+                x: chart.plotArea.x - border.width
+                y: chart.plotArea.y - border.width
+                width: chart.plotArea.width + 2 * border.width
+                height: chart.plotArea.height + 2 * border.width
                 color: "transparent"
                 border.color: page.plot?.PlotAreaBorderColor ?? "transparent"
                 visible: page.plot?.HasAxes ?? false
@@ -136,7 +151,9 @@ Item {
                 objectName: "tracker"
 
                 function follow(x, y) {
-                    const found = page.plot?.trackerAt(chart.mapToValue(Qt.point(x, y), series).x)
+                    const pointer = chart.mapToValue(Qt.point(x, y), series)
+                    const pixelBelow = chart.mapToValue(Qt.point(x, y + 1), series)
+                    const found = page.plot?.trackerAt(pointer.x, pointer.y, Math.abs(pointer.y - pixelBelow.y))
                     visible = found?.text !== undefined
                     if (!visible)
                         return

@@ -67,6 +67,8 @@ Item {
 
         anchors.centerIn: Overlay.overlay
         width: Math.min(600, host.width - 80)
+        // No higher than the window: what does not fit scrolls inside, the buttons below it stay.
+        height: Math.min(implicitHeight, host.height - 80)
         modal: true
         dim: true
         padding: 24
@@ -102,6 +104,46 @@ Item {
         cornerRadius: 6
         leftPadding: 16
         rightPadding: 16
+    }
+
+    // One button per choice, as many as there are: they scroll, with a bar that shows whenever some
+    // are hidden.
+    component SheetButtons: Flickable {
+        id: sheetButtons
+
+        property list<string> choices
+        signal chosen(string choice)
+
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredHeight: sheetColumn.implicitHeight
+        Layout.minimumHeight: Math.min(sheetColumn.implicitHeight, 60)
+        clip: true
+        contentWidth: width
+        contentHeight: sheetColumn.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            id: sheetBar
+            policy: sheetButtons.contentHeight > sheetButtons.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        Column {
+            id: sheetColumn
+            width: sheetButtons.width - (sheetBar.policy === ScrollBar.AlwaysOn ? sheetBar.width + 8 : 0)
+            spacing: 16
+
+            Repeater {
+                model: sheetButtons.choices
+
+                DialogButton {
+                    required property string modelData
+                    objectName: "sheetButton_" + modelData
+                    width: parent.width
+                    text: modelData
+                    onClicked: sheetButtons.chosen(modelData)
+                }
+            }
+        }
     }
 
     // Alert, confirm, prompt and action sheet.
@@ -151,16 +193,11 @@ Item {
                     onTextChanged: box.typed = text
                 }
 
-                Repeater {
-                    model: box.request.kind === "sheet" ? box.request.buttons : []
-
-                    DialogButton {
-                        required property string modelData
-                        objectName: "sheetButton_" + modelData
-                        Layout.fillWidth: true
-                        text: modelData
-                        onClicked: box.finish(modelData)
-                    }
+                SheetButtons {
+                    objectName: "sheetButtons"
+                    visible: box.request.kind === "sheet"
+                    choices: box.request.kind === "sheet" ? box.request.buttons : []
+                    onChosen: choice => box.finish(choice)
                 }
 
                 DialogButton {

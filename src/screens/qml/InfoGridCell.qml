@@ -10,5 +10,7 @@ ThemedLabel {
     topPadding: 5
     bottomPadding: 5
     verticalAlignment: Text.AlignVCenter
+    // A narrow card wraps its captions rather than cut them.
+    wrapMode: Text.WordWrap
     background: Rectangle { color: "white" }
 }

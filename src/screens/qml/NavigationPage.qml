@@ -37,6 +37,7 @@ Rectangle {
 
         // The title view's inset of 50 on either side; the strip keeps to its end.
         ConnectionNotifier {
+            width: Math.min(implicitWidth, titleBar.width - 100)
             anchors.right: parent.right
             anchors.rightMargin: 50
             anchors.verticalCenter: parent.verticalCenter

@@ -12,6 +12,7 @@ Rectangle {
     required property ConnectPageLogic logic
     required property bool updateMode
     readonly property InfoViewModel info: logic.Info
+    readonly property int sideInset: width >= 775 ? 50 : 20
 
     objectName: "robotCard"
     implicitHeight: inner.implicitHeight + 2
@@ -42,13 +43,14 @@ Rectangle {
                     anchors.leftMargin: 50
                     spacing: 0
 
+                    // A long name gives way to the badge.
                     ThemedLabel {
                         objectName: "robotName"
                         Layout.alignment: Qt.AlignVCenter
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
                         text: GlobalValues.Notifier.ConnectedDeviceName
                     }
-
-                    Item { Layout.fillWidth: true }
 
                     Rectangle {
                         objectName: "connectedBadge"
@@ -88,9 +90,10 @@ Rectangle {
             ColumnLayout {
                 objectName: "robotBody"
                 Layout.fillWidth: true
-                Layout.leftMargin: 50
+                // Narrower in a card that a small window narrows, so the captions keep their words whole.
+                Layout.leftMargin: card.sideInset
                 Layout.topMargin: 10
-                Layout.rightMargin: 50
+                Layout.rightMargin: card.sideInset
                 Layout.bottomMargin: 30
                 spacing: 0
 
@@ -185,6 +188,7 @@ Rectangle {
                     topPadding: 20
                     rightPadding: 20
                     bottomPadding: 50
+                    wrapMode: Text.WordWrap
                     font.bold: true
                     visible: card.updateMode
                     text: "Current Robot Version: " + card.logic.VersionText

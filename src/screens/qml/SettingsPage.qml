@@ -15,6 +15,9 @@ Item {
     readonly property real rowHeight: grid.height / 6
     readonly property int controlWidth: 200
     readonly property int columnSpacing: 50
+    // A row is at least as high as its wrapped label and as the support button with its margin.
+    readonly property real leastRowHeight: Math.max(60, deleteLabel.implicitHeight, logLabel.implicitHeight,
+                                                    themeLabel.implicitHeight, advancedLabel.implicitHeight)
 
     component RowLabel: Label {
         required property int row
@@ -32,93 +35,120 @@ Item {
 
     objectName: "SettingsPage"
 
-    Item {
-        id: grid
-        objectName: "settingsGrid"
+    // The six rows share the page; in a window too small for them the page scrolls.
+    Flickable {
+        id: scroller
+        objectName: "settingsScroll"
         anchors.fill: parent
-        anchors.margins: 50
-
-        readonly property real controlX: width - root.controlWidth
-
-        function rowCentre(row, itemHeight) {
-            return row * root.rowHeight + (root.rowHeight - itemHeight) / 2
+        clip: true
+        contentWidth: width
+        contentHeight: grid.height + 100
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
-        RowLabel {
-            row: 1
-            text: "Automatically delete data from device after download: "
-        }
+        Item {
+            id: grid
+            objectName: "settingsGrid"
+            x: 50
+            y: 50
+            width: scroller.width - 100
+            height: Math.max(scroller.height - 100, 6 * root.leastRowHeight)
 
-        ThemedSwitch {
-            objectName: "deleteLogsAutoSwitch"
-            x: grid.controlX
-            y: grid.rowCentre(1, height)
-            checked: root.viewModel.DeleteLogsAuto
-            onToggled: root.viewModel.DeleteLogsAuto = checked
-        }
+            readonly property real controlX: width - root.controlWidth
 
-        RowLabel {
-            row: 2
-            text: "Download applications logs: "
-        }
+            function rowCentre(row, itemHeight) {
+                return row * root.rowHeight + (root.rowHeight - itemHeight) / 2
+            }
 
-        OutlinedButton {
-            objectName: "saveAppLogsButton"
-            x: grid.controlX
-            y: grid.rowCentre(2, height)
-            width: root.controlWidth
-            text: "Save App Logs"
-            onClicked: root.logic.DownloadLogs()
-        }
+            RowLabel {
+                id: deleteLabel
+                row: 1
+                text: "Automatically delete data from device after download: "
+            }
 
-        RowLabel {
-            row: 3
-            text: "Select Theme for the application: "
-        }
+            ThemedSwitch {
+                objectName: "deleteLogsAutoSwitch"
+                x: grid.controlX
+                y: grid.rowCentre(1, height)
+                checked: root.viewModel.DeleteLogsAuto
+                onToggled: root.viewModel.DeleteLogsAuto = checked
+            }
 
-        ComboBox {
-            id: themePicker
+            RowLabel {
+                id: logLabel
+                row: 2
+                text: "Download applications logs: "
+            }
 
-            // Attached after the first selection, so building the page starts nothing.
-            property bool attached: false
+            OutlinedButton {
+                objectName: "saveAppLogsButton"
+                x: grid.controlX
+                y: grid.rowCentre(2, height)
+                width: root.controlWidth
+                text: "Save App Logs"
+                onClicked: root.logic.DownloadLogs()
+            }
 
-            objectName: "themePicker"
-            x: grid.controlX
-            y: grid.rowCentre(3, height)
-            width: root.controlWidth
-            font.pixelSize: root.theme.FontSize
-            font.bold: root.theme.Bold
-            font.italic: root.theme.Italic
-            model: root.viewModel.AvailableThemes
-            currentIndex: model.indexOf(root.viewModel.SelectedTheme)
-            onActivated: index => root.viewModel.SelectedTheme = textAt(index)
-            onCurrentIndexChanged: if (attached) root.logic.ThemeChanged()
-            Component.onCompleted: attached = true
-        }
+            RowLabel {
+                id: themeLabel
+                row: 3
+                text: "Select Theme for the application: "
+            }
 
-        RowLabel {
-            row: 4
-            text: "Advanced Mode: "
-        }
+            ComboBox {
+                id: themePicker
 
-        ThemedSwitch {
-            objectName: "advancedSwitch"
-            x: grid.controlX
-            y: grid.rowCentre(4, height)
-            checked: root.logic.AdvancedSwitch
-            onToggled: root.logic.OnConfigurationLevelChanged(checked)
-        }
+                // Attached after the first selection, so building the page starts nothing.
+                property bool attached: false
 
-        OutlinedButton {
-            objectName: "requestSupportButton"
-            x: 0
-            y: 5 * root.rowHeight + 10
-            width: 200
-            height: 50
-            text: "Request Support"
-            cornerRadius: 0
-            borderColor: root.theme.SuccessColor
-            onClicked: root.logic.SendEmail()
+                objectName: "themePicker"
+                x: grid.controlX
+                y: grid.rowCentre(3, height)
+                width: root.controlWidth
+                // High enough for its text with the descenders, in every theme's font.
+                height: Math.max(implicitHeight, themeFont.height + 16)
+                font.pixelSize: root.theme.FontSize
+                font.bold: root.theme.Bold
+                font.italic: root.theme.Italic
+                model: root.viewModel.AvailableThemes
+                currentIndex: model.indexOf(root.viewModel.SelectedTheme)
+                onActivated: index => root.viewModel.SelectedTheme = textAt(index)
+                onCurrentIndexChanged: if (attached) root.logic.ThemeChanged()
+                Component.onCompleted: attached = true
+
+                FontMetrics {
+                    id: themeFont
+                    font: themePicker.font
+                }
+            }
+
+            RowLabel {
+                id: advancedLabel
+                row: 4
+                text: "Advanced Mode: "
+            }
+
+            ThemedSwitch {
+                objectName: "advancedSwitch"
+                x: grid.controlX
+                y: grid.rowCentre(4, height)
+                checked: root.logic.AdvancedSwitch
+                onToggled: root.logic.OnConfigurationLevelChanged(checked)
+            }
+
+            OutlinedButton {
+                objectName: "requestSupportButton"
+                x: 0
+                y: 5 * root.rowHeight + 10
+                width: 200
+                height: 50
+                text: "Request Support"
+                cornerRadius: 0
+                borderColor: root.theme.SuccessColor
+                onClicked: root.logic.SendEmail()
+            }
         }
     }
 }

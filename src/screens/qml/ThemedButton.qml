@@ -48,9 +48,11 @@ Rectangle {
         font.italic: GlobalValues.CurrentTheme.Italic
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        // A text wider than the button is drawn smaller rather than cut.
+        // A text wider than the button is drawn smaller rather than cut, and elided when even the
+        // smallest size is too wide.
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 10
+        elide: Text.ElideRight
     }
 
     MouseArea {
