@@ -12,7 +12,8 @@ Item {
     required property ConfigurePageLogic logic
     readonly property QtObject theme: GlobalValues.CurrentTheme
 
-    // One of the six buttons: the look they share, the texts and colours their own.
+    // One of the six buttons: the look they share, the texts and colours their own. Disabled, they take
+    // the theme's disabled colours.
     component ConfigureButton: Button {
         id: button
 
@@ -28,8 +29,7 @@ Item {
         contentItem: Text {
             text: button.text
             font: button.font
-            color: button.textColor
-            opacity: button.enabled ? 1 : 0.4
+            color: button.enabled ? button.textColor : root.theme.MutedTextColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -37,9 +37,9 @@ Item {
         background: Rectangle {
             radius: 5
             border.width: 2
-            border.color: root.theme.TextColor
-            color: button.fillColor
-            opacity: button.enabled ? (button.down ? 0.7 : 1) : 0.4
+            border.color: button.enabled ? root.theme.TextColor : root.theme.MutedTextColor
+            color: button.enabled ? button.fillColor : root.theme.DisabledColor
+            opacity: button.down ? 0.7 : 1
         }
     }
 
@@ -97,7 +97,7 @@ Item {
                                 Layout.preferredWidth: 1
                                 padding: index === 0 ? 0 : 10
                                 text: modelData
-                                color: "black"
+                                color: root.theme.TextColor
                                 font.pixelSize: root.theme.FontSize
                                 font.bold: true
                                 background: Rectangle { color: root.theme.LightColor }
@@ -173,6 +173,7 @@ Item {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 placeholderText: modelData?.Label ?? ""
+                                placeholderTextColor: root.theme.MutedTextColor
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                                 text: modelData?.EntryText ?? ""
                                 onTextChanged: if (modelData) modelData.EntryText = text

@@ -20,6 +20,7 @@ Item {
 
     objectName: "DiagnosticsPage"
 
+    // Disabled, a button takes the theme's disabled colours.
     component PageButton: Button {
         id: control
         Layout.fillWidth: true
@@ -34,15 +35,14 @@ Item {
         contentItem: Text {
             text: control.text
             font: control.font
-            color: page.theme.TextColor
-            opacity: control.enabled ? 1 : 0.4
+            color: control.enabled ? page.theme.TextColor : page.theme.MutedTextColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            color: page.theme.LightColor
+            color: control.enabled ? page.theme.LightColor : page.theme.DisabledColor
             radius: 5
-            border.color: page.theme.TextColor
+            border.color: control.enabled ? page.theme.TextColor : page.theme.MutedTextColor
             border.width: 2
         }
     }

@@ -174,6 +174,7 @@ Rectangle {
                     rightPadding: 20
                     wrapMode: Text.WordWrap
                     visible: card.updateMode
+                    color: GlobalValues.CurrentTheme.TextOnWhiteColor
                     text: "The Robot is in update firmware mode. Please click the button below to update its firmware. Restart the Robot and reconnect if you want to go back to normal operation."
                 }
 
@@ -186,6 +187,7 @@ Rectangle {
                     bottomPadding: 50
                     font.bold: true
                     visible: card.updateMode
+                    color: GlobalValues.CurrentTheme.TextOnWhiteColor
                     text: "Current Robot Version: " + card.logic.VersionText
                 }
 
