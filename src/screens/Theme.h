@@ -35,10 +35,12 @@ class Theme : public QObject {
     Q_PROPERTY(QColor TextOnWhiteColor READ TextOnWhiteColor CONSTANT)
     Q_PROPERTY(QColor TextOnBackgroundColor READ TextOnBackgroundColor CONSTANT)
     Q_PROPERTY(QColor TextOnSuccessColor READ TextOnSuccessColor CONSTANT)
-    // A disabled button, in every theme: the theme's grey, with a darker grey text and border that
-    // still reads on it. The same darker grey shows the entries' placeholders on white.
+    // A disabled button: its fill, and its text and border, which read on that fill. Of the screens'
+    // own choice, apart from every enabled look of the theme.
     Q_PROPERTY(QColor DisabledColor READ DisabledColor CONSTANT)
-    Q_PROPERTY(QColor MutedTextColor READ MutedTextColor CONSTANT)
+    Q_PROPERTY(QColor DisabledTextColor READ DisabledTextColor CONSTANT)
+    // An entry's placeholder on the white of the entries, in every theme.
+    Q_PROPERTY(QColor PlaceholderTextColor READ PlaceholderTextColor CONSTANT)
 
 public:
     enum class FontAttributes : int32_t { None = 0, Bold = 1, Italic = 2 };
@@ -57,6 +59,8 @@ public:
     virtual QColor FailColor() const = 0;
     virtual QColor WarningColor() const = 0;
     virtual QColor GreyColor() const = 0;
+    virtual QColor DisabledColor() const = 0;
+    virtual QColor DisabledTextColor() const = 0;
 
     bool Bold() const { return (static_cast<int32_t>(FontAttribute()) & 1) != 0; }
     bool Italic() const { return (static_cast<int32_t>(FontAttribute()) & 2) != 0; }
@@ -64,8 +68,7 @@ public:
     QColor TextOnWhiteColor() const { return ReadableOn(QColor(Qt::white)); }
     QColor TextOnBackgroundColor() const { return ReadableOn(BackgroundColor()); }
     QColor TextOnSuccessColor() const { return ReadableOn(SuccessColor()); }
-    QColor DisabledColor() const { return GreyColor(); }
-    QColor MutedTextColor() const { return QColor(QLatin1String("#5E5E5E")); }
+    QColor PlaceholderTextColor() const { return QColor(QLatin1String("#5E5E5E")); }
 
 private:
     QColor ReadableOn(const QColor &background) const

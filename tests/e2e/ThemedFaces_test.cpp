@@ -296,10 +296,10 @@ protected:
         ASSERT_NE(text, nullptr);
         if (enabled) {
             EXPECT_FALSE(Near(fill, theme().DisabledColor(), 16)) << fill.name().toStdString();
-            EXPECT_FALSE(Near(text->colour, theme().MutedTextColor(), 16)) << text->describe();
+            EXPECT_FALSE(Near(text->colour, theme().DisabledTextColor(), 16)) << text->describe();
         } else {
             EXPECT_TRUE(Near(fill, theme().DisabledColor(), 4)) << fill.name().toStdString();
-            EXPECT_TRUE(Near(text->colour, theme().MutedTextColor(), 4)) << text->describe();
+            EXPECT_TRUE(Near(text->colour, theme().DisabledTextColor(), 4)) << text->describe();
         }
     }
 

@@ -70,7 +70,9 @@ TEST(Themes, DarkAndHighContrastDifferOnlyWhereTheyShould)
 {
     const DarkBackgroundTheme dark;
     const HighContrastTheme contrast;
-    const QStringList differing { "FontSize", "BackgroundColor", "TextColor", "LightColor" };
+    // And in the disabled look, which follows the background.
+    const QStringList differing { "FontSize", "BackgroundColor", "TextColor", "LightColor", "DisabledColor",
+        "DisabledTextColor" };
     const QMetaObject *type = &Theme::staticMetaObject;
     for (int i = type->propertyOffset(); i < type->propertyCount(); ++i) {
         const QMetaProperty property = type->property(i);
@@ -103,8 +105,8 @@ TEST(Themes, ChooseTextColoursThatRead)
         EXPECT_EQ(theme.TextOnWhiteColor(), QColor(c.onWhite));
         EXPECT_EQ(theme.TextOnBackgroundColor(), QColor(c.onBackground));
         EXPECT_EQ(theme.TextOnSuccessColor(), QColor(c.onSuccess));
-        EXPECT_GE(Contrast::Ratio(theme.MutedTextColor(), theme.DisabledColor()), Contrast::Readable);
-        EXPECT_GE(Contrast::Ratio(theme.MutedTextColor(), Qt::white), Contrast::Readable);
+        EXPECT_GE(Contrast::Ratio(theme.DisabledTextColor(), theme.DisabledColor()), Contrast::Readable);
+        EXPECT_GE(Contrast::Ratio(theme.PlaceholderTextColor(), Qt::white), Contrast::Readable);
     }
 }
 

@@ -29,7 +29,7 @@ Item {
         contentItem: Text {
             text: button.text
             font: button.font
-            color: button.enabled ? button.textColor : root.theme.MutedTextColor
+            color: button.enabled ? button.textColor : root.theme.DisabledTextColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
@@ -37,7 +37,7 @@ Item {
         background: Rectangle {
             radius: 5
             border.width: 2
-            border.color: button.enabled ? root.theme.TextColor : root.theme.MutedTextColor
+            border.color: button.enabled ? root.theme.TextColor : root.theme.DisabledTextColor
             color: button.enabled ? button.fillColor : root.theme.DisabledColor
             opacity: button.down ? 0.7 : 1
         }
@@ -173,7 +173,7 @@ Item {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 placeholderText: modelData?.Label ?? ""
-                                placeholderTextColor: root.theme.MutedTextColor
+                                placeholderTextColor: root.theme.PlaceholderTextColor
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                                 text: modelData?.EntryText ?? ""
                                 onTextChanged: if (modelData) modelData.EntryText = text

@@ -35,14 +35,14 @@ Item {
         contentItem: Text {
             text: control.text
             font: control.font
-            color: control.enabled ? page.theme.TextColor : page.theme.MutedTextColor
+            color: control.enabled ? page.theme.TextColor : page.theme.DisabledTextColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
             color: control.enabled ? page.theme.LightColor : page.theme.DisabledColor
             radius: 5
-            border.color: control.enabled ? page.theme.TextColor : page.theme.MutedTextColor
+            border.color: control.enabled ? page.theme.TextColor : page.theme.DisabledTextColor
             border.width: 2
         }
     }

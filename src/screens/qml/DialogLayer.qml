@@ -132,7 +132,7 @@ Item {
                     visible: box.request.kind === "prompt"
                     focus: visible
                     placeholderText: box.request.placeholder || ""
-                    placeholderTextColor: host.theme.MutedTextColor
+                    placeholderTextColor: host.theme.PlaceholderTextColor
                     echoMode: box.request.hideInput ? TextInput.Password : TextInput.Normal
                     onAccepted: box.finish(text)
                 }

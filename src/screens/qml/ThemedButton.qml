@@ -27,7 +27,7 @@ Rectangle {
     implicitHeight: label.implicitHeight + topPadding + bottomPadding
     radius: cornerRadius
     color: enabled ? backgroundColor : GlobalValues.CurrentTheme.DisabledColor
-    border.color: enabled ? borderColor : GlobalValues.CurrentTheme.MutedTextColor
+    border.color: enabled ? borderColor : GlobalValues.CurrentTheme.DisabledTextColor
     border.width: borderWidth
     opacity: down ? 0.7 : 1
     activeFocusOnTab: true
@@ -42,7 +42,7 @@ Rectangle {
         anchors.rightMargin: control.rightPadding
         anchors.topMargin: control.topPadding
         anchors.bottomMargin: control.bottomPadding
-        color: control.enabled ? control.textColor : GlobalValues.CurrentTheme.MutedTextColor
+        color: control.enabled ? control.textColor : GlobalValues.CurrentTheme.DisabledTextColor
         font.pixelSize: GlobalValues.CurrentTheme.FontSize
         font.bold: GlobalValues.CurrentTheme.Bold
         font.italic: GlobalValues.CurrentTheme.Italic
