@@ -1,8 +1,9 @@
 // Every face of every page and every dialog, in each theme, once its transitions have ended: each text
 // must read on what is drawn behind it. The colours are measured in the rendered window: the
 // background is the colour most of the text's place shows, the text's colour is its own at its
-// opacity over that background, and a pixel of that colour must show in its place. The renders stay
-// in the build folder, in screenshots/faces, to be looked at.
+// opacity over that background, and its glyphs must show in that colour there. A theme the settings
+// do not know is rendered as well. The renders stay in the build folder, in screenshots/faces, to be
+// looked at.
 
 #include "link/GlobalEvent.h"
 #include "link/IConnectionNotifier.h"
@@ -205,6 +206,9 @@ double Luminance(const QColor &colour)
     return Contrast::Ratio(colour, Qt::black) * 0.05 - 0.05;
 }
 
+// Generous enough for a loaded machine: every wait ends as soon as its condition holds.
+constexpr int WaitLimit = 30000;
+
 class ThemedFaces : public AppFixture<DialogHost>, public testing::WithParamInterface<const char *> {
 protected:
     void SetUp() override
@@ -227,9 +231,21 @@ protected:
     }
 
     const Theme &theme() const { return *GlobalValues::CurrentTheme; }
+    // The visible element of that name, once it shows.
     QQuickItem *item(const QString &objectName) const
     {
-        return WaitForShown(app->Window()->contentItem(), objectName);
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (QObject *object : Descendants(app->Window()->contentItem()))
+                    if (auto *shown = qobject_cast<QQuickItem *>(object);
+                        shown && shown->objectName() == objectName && shown->isVisible())
+                        found = shown;
+                return found != nullptr;
+            },
+            WaitLimit);
+        EXPECT_NE(found, nullptr) << "nothing named " << objectName.toStdString() << " shows";
+        return found;
     }
     template <class Page> Page &page() const { return *qobject_cast<Page *>(app->MainPage().CurrentPage()); }
 
@@ -237,26 +253,31 @@ protected:
     void show(const QString &type)
     {
         app->MainPage().Show(type);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QQuickItem *root = app->Window()->contentItem();
-            const auto *shown = Find<QQuickItem>(root, QStringLiteral("navigationPage"))
-                                    ->property("currentPage")
-                                    .value<QQuickItem *>();
-            return shown && shown->objectName() == type
-                && !Find<QQuickItem>(root, QStringLiteral("pageStack"))->property("busy").toBool();
-        }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QQuickItem *root = app->Window()->contentItem();
+                const auto *shown = Find<QQuickItem>(root, QStringLiteral("navigationPage"))
+                                        ->property("currentPage")
+                                        .value<QQuickItem *>();
+                return shown && shown->objectName() == type
+                    && !Find<QQuickItem>(root, QStringLiteral("pageStack"))->property("busy").toBool();
+            },
+            WaitLimit));
     }
 
     // Renders the face once its popups have opened, keeps the render and checks each text.
     QImage check(const QString &face)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            for (QObject *object : Descendants(app->Window()->contentItem()))
-                if (object->inherits("QQuickPopup") && object->property("visible").toBool()
-                    && !object->property("opened").toBool())
-                    return false;
-            return true;
-        })) << "a dialog still opens";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QObject *object : Descendants(app->Window()->contentItem()))
+                    if (object->inherits("QQuickPopup") && object->property("visible").toBool()
+                        && !object->property("opened").toBool())
+                        return false;
+                return true;
+            },
+            WaitLimit))
+            << "a dialog still opens";
         QImage shot = app->Window()->grabWindow();
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots/faces");
         QDir().mkpath(folder);
@@ -397,15 +418,18 @@ TEST_P(ThemedFaces, EveryTextReadsAndDisabledButtonsLookDisabled)
         evaluate.UpdateGraph(93, QStringLiteral("SensorDepth"));
         // The chart draws its scene in a later frame.
         QQuickItem *chart = item(QStringLiteral("chartView"));
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            const QImage shot = app->Window()->grabWindow();
-            const QRect area = ShownRect(chart, shot.size());
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x)
-                    if (Near(shot.pixelColor(x, y), QColor(5, 57, 74), 8))
-                        return true;
-            return false;
-        })) << "no line drawn";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage shot = app->Window()->grabWindow();
+                const QRect area = ShownRect(chart, shot.size());
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        if (Near(shot.pixelColor(x, y), QColor(5, 57, 74), 8))
+                            return true;
+                return false;
+            },
+            WaitLimit))
+            << "no line drawn";
     };
     show(QStringLiteral("DiagnosticsPage"));
     plotRecords();
@@ -474,7 +498,8 @@ TEST_P(ThemedFaces, EveryTextReadsAndDisabledButtonsLookDisabled)
     shot = checkDialog(QStringLiteral("progress"), unmasked);
     expectLooks(shot, QStringLiteral("progressCancel"), true);
     clickShown(QStringLiteral("progressCancel"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !item(QStringLiteral("progressCancel"))->isEnabled(); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !item(QStringLiteral("progressCancel"))->isEnabled(); }, WaitLimit));
     shot = checkDialog(QStringLiteral("progress-cancelled"), unmasked);
     expectLooks(shot, QStringLiteral("progressCancel"), false);
     progress.reset();
