@@ -7,8 +7,9 @@
 // A theme answered from one row of fixed values; the three themes differ only in their row.
 class FixedTheme : public Theme {
 public:
-    // The colour texts in the order of Theme's colour properties, BackgroundColor to GreyColor.
-    using ColourTexts = std::array<const char *, 11>;
+    // The colour texts in the order of Theme's colour properties: BackgroundColor to GreyColor, then
+    // DisabledColor and DisabledTextColor.
+    using ColourTexts = std::array<const char *, 13>;
 
     FixedTheme(FontAttributes fontAttribute, int32_t fontSize, const ColourTexts &colours)
         : fontAttribute(fontAttribute)
@@ -30,6 +31,8 @@ public:
     QColor FailColor() const override { return colour(8); }
     QColor WarningColor() const override { return colour(9); }
     QColor GreyColor() const override { return colour(10); }
+    QColor DisabledColor() const override { return colour(11); }
+    QColor DisabledTextColor() const override { return colour(12); }
 
 private:
     QColor colour(size_t slot) const { return QColor(QLatin1String(colours.at(slot))); }
@@ -39,15 +42,16 @@ private:
     ColourTexts colours;
 };
 
-// The three rows of fixed values.
+// The three rows of fixed values. A disabled button is grey where the page is white, and in the dark
+// theme, whose enabled buttons are black, it is drawn flat on the page's grey.
 namespace ThemeRows {
 using Font = Theme::FontAttributes;
 inline constexpr FixedTheme::ColourTexts DefaultColours { "#FFFFFF", "#65D8AB", "#4DAAD7", "#05394A",
-    "#05394A", "#05394A", "#D1EBF3", "#6EC576", "#EF7070", "#F0CA83", "#E2E2E2" };
+    "#05394A", "#05394A", "#D1EBF3", "#6EC576", "#EF7070", "#F0CA83", "#E2E2E2", "#E2E2E2", "#5E5E5E" };
 inline constexpr FixedTheme::ColourTexts DarkColours { "#999999", "#000000", "#000000", "#000000", "#000000",
-    "#FFFFFF", "#000000", "#00FF00", "#FF0000", "#FFB700", "#E2E2E2" };
+    "#FFFFFF", "#000000", "#00FF00", "#FF0000", "#FFB700", "#E2E2E2", "#999999", "#2E2E2E" };
 inline constexpr FixedTheme::ColourTexts HighContrastColours { "#FFFFFF", "#000000", "#000000", "#000000",
-    "#000000", "#000000", "#FFFFFF", "#00FF00", "#FF0000", "#FFB700", "#E2E2E2" };
+    "#000000", "#000000", "#FFFFFF", "#00FF00", "#FF0000", "#FFB700", "#E2E2E2", "#E2E2E2", "#5E5E5E" };
 } // namespace ThemeRows
 
 // The company colours on white.

@@ -134,10 +134,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
     }
 
-    // Each face once, to be looked at.
+    // Each face once, to be looked at, once the page has slid in: halfway it shows other colours.
     void render(const QString &name)
     {
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !ScreensTest::Find<QQuickItem>(app->Window()->contentItem(), "pageStack")
+                        ->property("busy")
+                        .toBool();
+        }));
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         QDir().mkpath(folder);
         const QImage shot = app->Window()->grabWindow();

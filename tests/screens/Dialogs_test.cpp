@@ -265,14 +265,14 @@ TEST_F(ThemedDialogsTest, EveryDialogTakesTheThemesColoursAndFontSize)
             QQuickItem *background = shown("dialogBackground");
             EXPECT_EQ(background->property("color").value<QColor>(), colours.BackgroundColor());
             QQuickItem *title = shown("dialogTitle");
-            EXPECT_EQ(title->property("color").value<QColor>(), colours.TextColor());
+            EXPECT_EQ(title->property("color").value<QColor>(), colours.TextOnBackgroundColor());
             EXPECT_GE(title->property("font").value<QFont>().pixelSize(), colours.FontSize());
             EXPECT_EQ(title->property("font").value<QFont>().bold(), true);
         };
         QCoro::Task<bool> confirm = dialogs->DisplayConfirm("Erase", "Erase the log?", "Ok", "Cancel");
         expectThemed("confirm");
         QQuickItem *message = shown("dialogMessage");
-        EXPECT_EQ(message->property("color").value<QColor>(), colours.TextColor());
+        EXPECT_EQ(message->property("color").value<QColor>(), colours.TextOnBackgroundColor());
         EXPECT_EQ(message->property("font").value<QFont>().pixelSize(), colours.FontSize());
         EXPECT_EQ(message->property("font").value<QFont>().bold(), colours.Bold());
         EXPECT_EQ(shown("dialogAccept")->property("font").value<QFont>().pixelSize(), colours.FontSize());

@@ -13,7 +13,8 @@ Item {
     required property ConfigurePageLogic logic
     readonly property Theme theme: GlobalValues.CurrentTheme
 
-    // One of the six buttons: the look they share, the texts and colours their own.
+    // One of the six buttons: the look they share, the texts and colours their own. Disabled, they take
+    // the theme's disabled colours.
     component ConfigureButton: Button {
         id: button
 
@@ -29,8 +30,7 @@ Item {
         contentItem: Text {
             text: button.text
             font: button.font
-            color: button.textColor
-            opacity: button.enabled ? 1 : 0.4
+            color: button.enabled ? button.textColor : root.theme.DisabledTextColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             // A narrow window wraps the label, and draws it smaller where two lines do not fit.
@@ -41,9 +41,9 @@ Item {
         background: Rectangle {
             radius: 5
             border.width: 2
-            border.color: root.theme.TextColor
-            color: button.fillColor
-            opacity: button.enabled ? (button.down ? 0.7 : 1) : 0.4
+            border.color: button.enabled ? root.theme.TextColor : root.theme.DisabledTextColor
+            color: button.enabled ? button.fillColor : root.theme.DisabledColor
+            opacity: button.down ? 0.7 : 1
         }
     }
 
@@ -96,7 +96,7 @@ Item {
                             padding: index === 0 ? 0 : 10
                             wrapMode: Text.WordWrap
                             text: modelData
-                            color: "black"
+                            color: root.theme.TextColor
                             font.pixelSize: root.theme.FontSize
                             font.bold: true
                             background: Rectangle { color: root.theme.LightColor }
@@ -207,6 +207,7 @@ Item {
                                         Layout.fillWidth: true
                                         Layout.preferredWidth: 1
                                         placeholderText: modelData?.Label ?? ""
+                                        placeholderTextColor: root.theme.PlaceholderTextColor
                                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                                         text: modelData?.EntryText ?? ""
                                         onTextChanged: if (modelData) modelData.EntryText = text

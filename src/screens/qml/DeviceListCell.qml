@@ -59,7 +59,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: cell.name
                 elide: Text.ElideRight
-                color: GlobalValues.CurrentTheme.TextColor
+                color: GlobalValues.CurrentTheme.TextOnWhiteColor
                 font.pixelSize: GlobalValues.CurrentTheme.FontSize
                 font.bold: GlobalValues.CurrentTheme.Bold
                 font.italic: GlobalValues.CurrentTheme.Italic
@@ -74,6 +74,7 @@ Item {
                 height: 50
                 text: "Connect"
                 backgroundColor: GlobalValues.CurrentTheme.SuccessColor
+                textColor: GlobalValues.CurrentTheme.TextOnSuccessColor
                 onClicked: cell.cells.ConnectButtonClicked(cell.index, cell.name)
             }
         }

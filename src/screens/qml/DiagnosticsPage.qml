@@ -21,6 +21,7 @@ Item {
 
     objectName: "DiagnosticsPage"
 
+    // Disabled, a button takes the theme's disabled colours.
     component PageButton: Button {
         id: control
         Layout.fillWidth: true
@@ -35,15 +36,14 @@ Item {
         contentItem: Text {
             text: control.text
             font: control.font
-            color: page.theme.TextColor
-            opacity: control.enabled ? 1 : 0.4
+            color: control.enabled ? page.theme.TextColor : page.theme.DisabledTextColor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            color: page.theme.LightColor
+            color: control.enabled ? page.theme.LightColor : page.theme.DisabledColor
             radius: 5
-            border.color: page.theme.TextColor
+            border.color: control.enabled ? page.theme.TextColor : page.theme.DisabledTextColor
             border.width: 2
         }
     }

@@ -71,6 +71,8 @@ Item {
         height: Math.min(implicitHeight, host.height - 80)
         modal: true
         dim: true
+        // The page behind a dialog is dimmed dark, in every theme.
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
         padding: 24
         closePolicy: Popup.NoAutoClose
         objectName: "dialog_" + request.kind
@@ -87,11 +89,12 @@ Item {
         }
     }
 
+    // On the theme's background: its text colour where that reads there.
     component DialogText: Label {
         Layout.fillWidth: true
         visible: text.length > 0
         wrapMode: Text.WordWrap
-        color: host.theme.TextColor
+        color: host.theme.TextOnBackgroundColor
     }
 
     component Title: DialogText {
@@ -188,6 +191,7 @@ Item {
                     visible: box.request.kind === "prompt"
                     focus: visible
                     placeholderText: box.request.placeholder || ""
+                    placeholderTextColor: host.theme.PlaceholderTextColor
                     echoMode: box.request.hideInput ? TextInput.Password : TextInput.Normal
                     onAccepted: box.finish(text)
                     onTextChanged: box.typed = text
@@ -244,7 +248,7 @@ Item {
 
                 BusyIndicator {
                     running: true
-                    palette.dark: host.theme.TextColor
+                    palette.dark: host.theme.TextOnBackgroundColor
                 }
 
                 Title {

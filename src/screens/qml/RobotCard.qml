@@ -178,6 +178,7 @@ Rectangle {
                     rightPadding: 20
                     wrapMode: Text.WordWrap
                     visible: card.updateMode
+                    color: GlobalValues.CurrentTheme.TextOnWhiteColor
                     text: "The Robot is in update firmware mode. Please click the button below to update its firmware. Restart the Robot and reconnect if you want to go back to normal operation."
                 }
 
@@ -191,6 +192,7 @@ Rectangle {
                     wrapMode: Text.WordWrap
                     font.bold: true
                     visible: card.updateMode
+                    color: GlobalValues.CurrentTheme.TextOnWhiteColor
                     text: "Current Robot Version: " + card.logic.VersionText
                 }
 

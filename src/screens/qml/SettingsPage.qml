@@ -113,7 +113,9 @@ Item {
                 font.bold: root.theme.Bold
                 font.italic: root.theme.Italic
                 model: root.viewModel.AvailableThemes
-                currentIndex: model.indexOf(root.viewModel.SelectedTheme)
+                // A name no theme has leaves the application in the default theme: that one shows.
+                currentIndex: model.indexOf(root.viewModel.SelectedTheme) >= 0 ? model.indexOf(root.viewModel.SelectedTheme)
+                                                                               : model.indexOf("Default")
                 onActivated: index => root.viewModel.SelectedTheme = textAt(index)
                 onCurrentIndexChanged: if (attached) root.logic.ThemeChanged()
                 Component.onCompleted: attached = true

@@ -3,7 +3,8 @@ import Wexa
 
 // A button in the look the pages give theirs: a rounded, bordered background and the theme's font.
 // Plain Qt Quick rather than a Controls button: the connect page, which the application opens on,
-// then draws its first frame without loading Qt Quick Controls.
+// then draws its first frame without loading Qt Quick Controls. Disabled, it takes the theme's
+// disabled colours, which read in every theme and stand apart from every enabled look.
 Rectangle {
     id: control
 
@@ -25,8 +26,8 @@ Rectangle {
     implicitWidth: label.implicitWidth + leftPadding + rightPadding
     implicitHeight: label.implicitHeight + topPadding + bottomPadding
     radius: cornerRadius
-    color: backgroundColor
-    border.color: borderColor
+    color: enabled ? backgroundColor : GlobalValues.CurrentTheme.DisabledColor
+    border.color: enabled ? borderColor : GlobalValues.CurrentTheme.DisabledTextColor
     border.width: borderWidth
     opacity: down ? 0.7 : 1
     activeFocusOnTab: true
@@ -41,8 +42,7 @@ Rectangle {
         anchors.rightMargin: control.rightPadding
         anchors.topMargin: control.topPadding
         anchors.bottomMargin: control.bottomPadding
-        color: control.textColor
-        opacity: control.enabled ? 1 : 0.5
+        color: control.enabled ? control.textColor : GlobalValues.CurrentTheme.DisabledTextColor
         font.pixelSize: GlobalValues.CurrentTheme.FontSize
         font.bold: GlobalValues.CurrentTheme.Bold
         font.italic: GlobalValues.CurrentTheme.Italic
