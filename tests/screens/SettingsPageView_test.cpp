@@ -3,7 +3,7 @@
 #include "screens/MasterPageItem.h"
 #include "screens/SharedObjects.h"
 #include "screens/Theme.h"
-#include "storage/platform/IDesktop.h"
+#include "storage/IDesktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
