@@ -43,8 +43,7 @@ PayloadRecord DataOverhead::UnWrapDataOverHead(QByteArrayView InputStream)
     if (received < qsizetype(OverHeadLength))
         return {};
     const uint8_t typeByte = ByteFields::ByteAt(packet, 1);
-    const qsizetype declared = (ByteFields::ByteAt(packet, 2) & 0x0F) << 8 | ByteFields::ByteAt(packet, 3);
-    if (declared < received)
+    if (qsizetype(DeclaredPacketLength(packet)) < received)
         return {};
     if (CRCUtility::ComputeChecksum(QByteArrayView(packet).first(received - 1))
         != ByteFields::ByteAt(packet, received - 1))
@@ -52,6 +51,11 @@ PayloadRecord DataOverhead::UnWrapDataOverHead(QByteArrayView InputStream)
     // The sequence number is not compared with the request's: answers are matched by order.
     return ReadPayload(GetMessageTypeFromUint(typeByte),
         SelectSubArray(packet, 4, static_cast<int32_t>(received - 1)), typeByte & 1);
+}
+
+uint32_t DataOverhead::DeclaredPacketLength(QByteArrayView Header)
+{
+    return uint32_t(ByteFields::ByteAt(Header, 2) & 0x0F) << 8 | ByteFields::ByteAt(Header, 3);
 }
 
 uint32_t DataOverhead::GetDataLength(MessageType MsgType, bool IsWrite)

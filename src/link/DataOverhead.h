@@ -43,6 +43,10 @@ public:
     // too short for its record raises std::out_of_range, an unreadable field std::overflow_error.
     static PayloadRecord UnWrapDataOverHead(QByteArrayView InputStream);
 
+    // The whole length a packet's first four bytes declare: bits 11..8 in the low half of byte 2, bits
+    // 7..0 in byte 3.
+    static uint32_t DeclaredPacketLength(QByteArrayView Header);
+
     // The whole packet length of a request: 5, or 5 + the payload of a device-configuration,
     // operating-configuration or sensor-data write.
     static uint32_t GetDataLength(MessageType MsgType, bool IsWrite);

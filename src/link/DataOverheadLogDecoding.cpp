@@ -81,9 +81,7 @@ template <class Record> QList<Record> DataOverhead::decodeLog(QByteArrayView str
         const QByteArrayView candidate(at, stream.data() + stream.size() - at);
         if (candidate.size() < packetLength)
             return;
-        const qsizetype length
-            = (ByteFields::ByteAt(candidate, 2) & 0x0F) << 8 | ByteFields::ByteAt(candidate, 3);
-        if (length != packetLength)
+        if (qsizetype(DeclaredPacketLength(candidate)) != packetLength)
             return;
         if (CRCUtility::ComputeChecksum(candidate.first(packetLength - 1))
             != ByteFields::ByteAt(candidate, packetLength - 1)) {

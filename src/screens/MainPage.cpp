@@ -24,7 +24,12 @@ void MainPage::OnItemSelected(QObject *item)
 
 void MainPage::Show(const QString &targetType)
 {
-    std::unique_ptr<PageObject> former = std::exchange(current, PageFactory::Create(targetType));
+    Replace(targetType, PageFactory::Create(targetType));
+}
+
+void MainPage::Replace(const QString &targetType, std::unique_ptr<PageObject> page)
+{
+    std::unique_ptr<PageObject> former = std::exchange(current, std::move(page));
     if (former)
         former->OnDisappearing();
     emit detailRequested(targetType, current.get());

@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE void OnItemSelected(QObject *item);
     // Replaces the shown page with a new page of the type.
     Q_INVOKABLE void Show(const QString &targetType);
+    // Replaces the shown page with a page of the type bound to this page object, which may be none.
+    void Replace(const QString &targetType, std::unique_ptr<PageObject> page);
     // The page object of the page shown; none for a page without logic.
     PageObject *CurrentPage() const { return current.get(); }
 

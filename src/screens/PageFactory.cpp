@@ -29,25 +29,13 @@ const std::map<QString, Creator> &creators()
     return table;
 }
 
-std::map<QString, Creator> &added()
-{
-    static std::map<QString, Creator> table;
-    return table;
-}
-
 } // namespace
 
 std::unique_ptr<PageObject> Create(const QString &targetType)
 {
-    for (const auto *table : { &creators(), &std::as_const(added()) })
-        if (const auto found = table->find(targetType); found != table->end())
-            return found->second();
+    if (const auto found = creators().find(targetType); found != creators().end())
+        return found->second();
     return nullptr;
-}
-
-void Add(const QString &targetType, Creator create)
-{
-    added()[targetType] = std::move(create);
 }
 
 } // namespace PageFactory

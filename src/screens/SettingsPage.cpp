@@ -10,8 +10,8 @@
 #include "screens/SettingsViewModel.h"
 #include "screens/SharedObjects.h"
 #include "storage/BackgroundWork.h"
+#include "storage/IDesktop.h"
 #include "storage/IFileHandling.h"
-#include "storage/platform/IDesktop.h"
 
 #include <QFile>
 #include <QThreadPool>

@@ -67,11 +67,16 @@ SettingsViewModel::SettingsViewModel()
     }
 }
 
+QString SettingsViewModel::InitialAdminPassword()
+{
+    return QStringLiteral(WEXA_INITIAL_ADMIN_PASSWORD_RECORD);
+}
+
 QStringList SettingsViewModel::defaults()
 {
     return { ServiceRegistry::Get<IFileHandling>().GetDownloadsPath(), QStringLiteral("m"),
         QStringLiteral("false"), SoftwareVersionCurrent(), QStringLiteral("Default"), QStringLiteral("false"),
-        QString::number(RobotSettings::LATEST_FW_VERSION), QStringLiteral(WEXA_INITIAL_ADMIN_PASSWORD) };
+        QString::number(RobotSettings::LATEST_FW_VERSION), InitialAdminPassword() };
 }
 
 QStringList SettingsViewModel::ReadSettings()

@@ -39,6 +39,10 @@ public:
     // The stored password that asks for none.
     static inline const QString NoPasswordSentinel = QStringLiteral("QJ");
 
+    // The salted record of the advanced-mode password that holds until the user's settings hold one; a
+    // build setting.
+    static QString InitialAdminPassword();
+
     // The process's instance, read from the settings file at the first call.
     static SettingsViewModel &Instance();
 

@@ -3,7 +3,6 @@
 #include "link/GlobalValues.h"
 
 #include <QString>
-#include <cstdint>
 #include <memory>
 
 class ConfigViewModel;
@@ -32,10 +31,5 @@ void KeepConfig(std::unique_ptr<ConfigViewModel> model);
 // The support mail address; a build setting.
 QString Email();
 QString Report_email();
-
-// Depth values in centimetres on the robot's side, converted by the settings' depth unit; truncated
-// toward zero.
-uint32_t ConvertToDeviceUnits(uint32_t Data);
-uint32_t ConvertToApplicationUnits(uint32_t Data);
 
 } // namespace GlobalValues

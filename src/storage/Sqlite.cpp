@@ -18,11 +18,6 @@ DatabaseError::DatabaseError(const QString &message, int code)
 {
 }
 
-bool DatabaseError::IsUniqueViolation() const
-{
-    return code == SQLITE_CONSTRAINT_UNIQUE;
-}
-
 SqliteStatement::SqliteStatement(sqlite3 *connection, const QString &sql)
     : connection(connection)
 {

@@ -13,8 +13,6 @@ public:
     DatabaseError(const QString &message, int code);
 
     int Code() const { return code; }
-    // True when an insert or update would give two rows the same unique value.
-    bool IsUniqueViolation() const;
 
 private:
     int code;

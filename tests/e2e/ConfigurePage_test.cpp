@@ -82,7 +82,7 @@ TEST_F(ConfigurePage, ShowsTheTableAndTheSixButtons)
     type(1, "15");
     clickUntilToasts("saveConfigButton", 0);
     ASSERT_TRUE(ProcessEventsUntil([this] { return !shown().alerts().isEmpty(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(ScreensTest::WaitForSettledPopups(app->Window()));
     const QImage shot = app->Window()->grabWindow();
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(folder + "/configure-page.png"));
@@ -143,7 +143,9 @@ TEST_F(ConfigurePage, SaveOverwriteLoadResetAndDefault)
     shown().promptAnswers.enqueue(QString());
     for (int i = 0; i < 2; ++i)
         click("saveConfigButton", [this, i] { return shown().shown.filter("prompt: Name").size() == 5 + i; });
-    QTest::qWait(50);
+    // The scripted prompt answers at once and the handler ends with its answer: what is still queued
+    // is all that could follow.
+    QCoreApplication::processEvents();
     EXPECT_EQ(shown().toasts().size(), toastsBefore);
 
     type(7, "25");
@@ -183,7 +185,7 @@ TEST_F(ConfigurePage, SaveOverwriteLoadResetAndDefault)
     // Load: the sheet lists every name; "cancel" in any letter case is not loaded.
     shown().actionSheetAnswers.enqueue("cancel");
     click("loadConfigButton", [this] { return shown().shown.filter("sheet: ").size() == 1; });
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(entry(7), "15");
     EXPECT_TRUE(
         shown().shown.contains("sheet: Please select configuration: : Harbour| |MyLatest|cancel|Latest"));

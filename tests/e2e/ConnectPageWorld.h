@@ -129,7 +129,7 @@ protected:
         bluetooth->found = { Robot(name, true) };
         click("searchButton");
         ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->BtDevices()->rowCount() == 1; }));
-        QTest::qWait(50);
+        ASSERT_TRUE(ScreensTest::WaitForLayout(app->Window())) << "the row is made and placed";
         ScreensTest::Click(ScreensTest::Find<QQuickItem>(item("deviceListCell_" + name), "connectButton"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
     }
@@ -142,6 +142,7 @@ protected:
                         ->property("busy")
                         .toBool();
         }));
+        ASSERT_TRUE(ScreensTest::WaitForSettledPopups(app->Window()));
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         QDir().mkpath(folder);
         const QImage shot = app->Window()->grabWindow();

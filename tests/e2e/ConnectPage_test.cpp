@@ -1,7 +1,10 @@
 #include "ConnectPageWorld.h"
+#include "link/BluetoothCommunication.h"
+#include "link/DataOverhead.h"
 #include "screens/ConfigViewModel.h"
 #include "screens/InfoViewModel.h"
 #include "screens/SharedObjects.h"
+#include "support/Await.h"
 #include "support/ScaledTime.h"
 
 #include <QTemporaryDir>
@@ -49,9 +52,7 @@ protected:
         EXPECT_TRUE(bluetooth->calls.contains("ClosePort"));
         EXPECT_FALSE(GlobalValues::IsConnected);
         EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
-        QTest::qWait(50);
-        EXPECT_TRUE(shows("searchButton"));
-        EXPECT_FALSE(shows("robotPanel"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shows("searchButton") && !shows("robotPanel"); }));
     }
 };
 
@@ -64,7 +65,7 @@ TEST_F(ConnectPageTest, SearchListsOnlyWexaRobotsAndOnlyPairedOnesOfferUnpairing
     click("searchButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !logic()->ViewModel()->IsSearching(); }));
     ASSERT_EQ(logic()->ViewModel()->BtDevices()->rowCount(), 2);
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitForLayout(app->Window()));
     EXPECT_TRUE(Find<QQuickItem>(item("deviceListCell_WEXA-12"), "unpairButton")->isVisible());
     EXPECT_FALSE(Find<QQuickItem>(item("deviceListCell_WEXA-7"), "unpairButton")->isVisible());
     EXPECT_TRUE(LogLines().contains("Device found the following WEXA robots:\t\tWEXA-12"));
@@ -153,7 +154,7 @@ TEST_F(ConnectPageTest, TheConnectedBadgeHoldsItsWholeLabelInEveryTheme)
         GlobalValues::IsConnected = true;
         app->MainPage().Show("ConnectPage");
         ASSERT_TRUE(QTest::qWaitFor([&] { return shows("robotCard"); }));
-        QTest::qWait(50);
+        ASSERT_TRUE(WaitForLayout(app->Window()));
         QQuickItem *badge = item("connectedBadge");
         const auto *label = Find<QQuickItem>(badge, "connectedLabel");
         const qreal textEnd
@@ -177,7 +178,10 @@ TEST_F(ConnectPageTest, AClickDuringTheFirmwareCheckPutsNothingOnTheLine)
     logic()->DeleteLogData();
     logic()->ViewModel()->BtDevices()->ConnectButtonClicked(0, "WEXA-12");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
-    QTest::qWait(1200);
+    // The refused clicks left nothing waiting: a request of another type, which takes the line after
+    // anything already queued for it, is the last to reach the robot.
+    const QByteArray last = DataOverhead::WrapDataOverHead(false, MessageType::Operating_Config);
+    ASSERT_FALSE(Await(BluetoothCommunication::SendPacketAndWaitForReply(last)).isEmpty());
     EXPECT_EQ(requestsOf(MessageType::Device_Config), 1);
     EXPECT_EQ(requestsOf(MessageType::Sensor_Data), 1);
     EXPECT_EQ(bluetooth->calls.filter("ConnectToDevice").size(), 1);
@@ -223,8 +227,7 @@ TEST_F(ConnectPageTest, DisconnectingDuringTheFirmwareCheckEndsTheFlowQuietly)
     EXPECT_TRUE(robot->dialogs->toasts().isEmpty());
     EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
     EXPECT_FALSE(GlobalValues::IsConnected);
-    QTest::qWait(50);
-    EXPECT_TRUE(shows("searchButton"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows("searchButton"); }));
 }
 
 TEST_F(ConnectPageTest, SelectingConnectTwiceThenConnectingRunsOneFlow)
@@ -298,7 +301,7 @@ TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUploa
     robot->link->ClosePort();
     SettingsViewModel::Instance().setLast_Connnected_Robot_Version(105);
     app->MainPage().Show("ConnectPage");
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("searchButton"); }));
     connectTo("WEXA-12");
     EXPECT_TRUE(LogLines().contains("Unit is in firmware update mode"));
     EXPECT_EQ(requestsOf(MessageType::Device_Config), 0) << "no device read in update mode";
@@ -323,9 +326,7 @@ TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUploa
     EXPECT_TRUE(robot->dialogs->toasts().contains("#53A653: Firmware upload successful!"));
     EXPECT_TRUE(LogLines().contains("Firmware upload successful!"));
     EXPECT_FALSE(GlobalValues::firmwareUpdate);
-    QTest::qWait(50);
-    EXPECT_TRUE(shows("informationGrid"));
-    EXPECT_FALSE(shows("updateNotice"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows("informationGrid") && !shows("updateNotice"); }));
 }
 
 } // namespace

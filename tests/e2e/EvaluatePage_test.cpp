@@ -722,9 +722,14 @@ TEST_F(EvaluatePage, AFullLogDrawsAFewPointsAColumnAndTracksTheExactRecord)
     page->viewModel()->setReadLogs2(records);
     page->viewModel()->setLogsVersion(93);
     page->UpdateGraph(93, QStringLiteral("SensorDepth"));
-    QTest::qWait(1000);
+    QQuickItem *chart = Find<QQuickItem>(view.get(), "chartView");
+    const auto plotWidth = [chart] { return chart->property("plotArea").toRectF().width(); };
+    // Drawn for the plot area it shows: a new width draws it again.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return plot().DrawnPointCount() > 0 && plot().DrawnPointCount() <= 2 * qsizetype(plotWidth()) + 2;
+    }));
 
-    const auto columns = Find<QQuickItem>(view.get(), "chartView")->property("plotArea").toRectF().width();
+    const auto columns = plotWidth();
     EXPECT_LE(plot().DrawnPointCount(), 2 * qsizetype(columns) + 2);
     EXPECT_EQ(plot().Chart().XAxis->Title, "hours");
     // The pointer on that record among the thousand of its column.

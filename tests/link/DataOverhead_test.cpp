@@ -78,6 +78,14 @@ TEST(DataOverhead, WritesCarryTheirRecordAndLength)
     }
 }
 
+// Twelve bits over bytes 2 and 3; the sequence number above them does not count.
+TEST(DataOverhead, DeclaredPacketLengthReadsTwelveBits)
+{
+    EXPECT_EQ(DataOverhead::DeclaredPacketLength(QByteArray::fromHex("aa0c0026")), 0x26U);
+    EXPECT_EQ(DataOverhead::DeclaredPacketLength(QByteArray::fromHex("aa0cf123")), 0x123U);
+    EXPECT_EQ(DataOverhead::DeclaredPacketLength(QByteArray::fromHex("aa0c5fff")), 0xFFFU);
+}
+
 TEST(DataOverhead, ReadsIgnoreTheirPayload)
 {
     const QByteArray packet = DataOverhead::WrapDataOverHead(

@@ -46,6 +46,7 @@ TEST_P(RequestExchange, SendsTheSameBytesUntilAnAnswerComesOrTheAttemptsAreSpent
     EXPECT_EQ(link.ReceivedPackets(), QList<QByteArray>(GetParam().sendings, request));
     EXPECT_EQ(
         BluetoothCommunication::Retries, GetParam().answered ? GetParam().sendings - 1 : GetParam().sendings);
+    EXPECT_EQ(BluetoothCommunication::NeedToRetry, !GetParam().answered);
     EXPECT_EQ(ApplicationLog::Count(failedOperatingConfigRead), GetParam().answered ? 0 : 1);
     if (GetParam().answered) {
         const PayloadRecord record = DataOverhead::UnWrapDataOverHead(answer);

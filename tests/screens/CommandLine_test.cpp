@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -50,6 +51,19 @@ TEST(CommandLine, VersionPrintsTheVersion)
         EXPECT_EQ(answer.exitCode, 0);
         EXPECT_EQ(answer.output, "wexa-config " WEXA_PROJECT_VERSION "\n");
     }
+}
+
+// The program keeps the initial password only as its salted record: neither its bytes nor the UTF-16
+// text a string literal would hold are anywhere in the file.
+TEST(CommandLine, TheProgramHoldsNoClearInitialPassword)
+{
+    QFile program(WEXA_CONFIG_PROGRAM);
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QByteArray content = program.readAll();
+    const QString password = QStringLiteral(WEXA_INITIAL_ADMIN_PASSWORD);
+    const QByteArray utf16(reinterpret_cast<const char *>(password.utf16()), password.size() * 2);
+    EXPECT_FALSE(content.contains(password.toUtf8()));
+    EXPECT_FALSE(content.contains(utf16));
 }
 
 } // namespace

@@ -72,8 +72,8 @@ TEST_F(DialogsTest, AnAlertWaitsUntilDismissed)
 {
     QCoro::Task<void> alert = dialogs->DisplayAlert("Bluetooth settings", "Please turn on bluetooth.", "Ok");
     EXPECT_EQ(waitFor("dialogMessage")->property("text").toString(), "Please turn on bluetooth.");
-    QTest::qWait(20);
-    EXPECT_FALSE(alert.isReady());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(alert.isReady()) << "only its button answers it";
     Click(waitFor("dialogCancel"));
     answered(alert);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialogs(); }));
@@ -190,7 +190,7 @@ TEST_F(DialogsTest, ToastsShowTheColourOfTheirKindAtTheBottomForTwoSeconds)
     for (const auto &kind : kinds)
         Toast::ShowToast(kind.kind, QStringLiteral("toast of kind ") + kind.kind);
     ASSERT_TRUE(QTest::qWaitFor([&] { return toasts().size() == int(std::size(kinds)); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitForSettledPopups(app->Window()));
 
     const QList<QQuickItem *> shownToasts = toasts();
     for (qsizetype i = 0; i < shownToasts.size(); ++i) {
@@ -281,7 +281,7 @@ TEST_F(ThemedDialogsTest, EveryDialogTakesTheThemesColoursAndFontSize)
 
         const auto answer = [&](const char *button) {
             QQuickItem *pressed = shown(button);
-            QTest::qWait(100); // the dialog's opening transition
+            ASSERT_TRUE(WaitForSettledPopups(app->Window()));
             Click(pressed);
         };
         QCoro::Task<void> alert
@@ -306,7 +306,7 @@ TEST_F(ThemedDialogsTest, EveryDialogTakesTheThemesColoursAndFontSize)
             auto progress = dialogs->ShowProgress("Downloading", "Cancel", [] {});
             progress->SetPercentage(40);
             expectThemed("progress");
-            QTest::qWait(300);
+            ASSERT_TRUE(WaitForSettledPopups(app->Window()));
             const QImage shot = app->Window()->grabWindow();
             EXPECT_TRUE(shot.save(folder + "/dialogs-" + theme.toLower() + ".png"));
         }

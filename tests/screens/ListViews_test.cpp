@@ -66,7 +66,10 @@ TEST(ListViews, TheChosenMenuRowKeepsItsHighlightAndOtherRowsDoNot)
         return scene.item()->property("list").value<QObject *>()->property("currentIndex").toInt() == 1;
     }));
     QTest::mouseMove(&scene.view(), QPoint(250, 290));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !row->property("hovered").toBool()
+            && !Find<QQuickItem>(scene.item(), "row2")->property("hovered").toBool();
+    }));
     const QImage shot = scene.view().grabWindow();
     const QColor chosen = shot.pixelColor(row->mapToScene({ 5, 25 }).toPoint());
     const QColor other

@@ -4,7 +4,6 @@
 #include "link/BluetoothCommunication.h"
 #include "link/GlobalEvent.h"
 #include "screens/MainPage.h"
-#include "screens/PageFactory.h"
 #include "screens/PageObject.h"
 #include "screens/RobotAction.h"
 #include "screens/SettingsViewModel.h"
@@ -65,8 +64,6 @@ protected:
         GlobalValues::Settings = &SettingsViewModel::Instance();
         journal.clear();
         ProbePage::onLost = nullptr;
-        for (const QString name : { "First", "Second" })
-            PageFactory::Add(name, [name] { return std::make_unique<ProbePage>(name); });
         shell.emplace();
     }
     ~PageLife() override
@@ -77,6 +74,8 @@ protected:
         GlobalValues::Settings = nullptr;
     }
 
+    // The shell replaces its page with a probe of that name.
+    void show(const QString &name) { shell->Replace(name, std::make_unique<ProbePage>(name)); }
     ProbePage *shown() { return static_cast<ProbePage *>(shell->CurrentPage()); }
     // The pages the shell let go of are freed.
     static void freeReplacedPages() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -94,10 +93,10 @@ TEST_F(PageLife, HandlerWaitingOnAnExchangeEndsAtItsStepWhenThePageIsReplaced)
     RobotOptions options;
     options.Faults.AnswerDelayMilliseconds = 200;
     RobotLink link(options);
-    shell->Show("First");
+    show("First");
     shown()->Read();
     ASSERT_TRUE(RobotAction::Running());
-    shell->Show("Second");
+    show("Second");
     freeReplacedPages();
     ASSERT_TRUE(ProcessEventsUntil([] { return !RobotAction::Running(); }));
     EXPECT_EQ(link.ReceivedPackets().size(), 1) << "the exchange itself runs to its end";
@@ -111,10 +110,10 @@ TEST_F(PageLife, HandlerWaitingOnAnExchangeEndsAtItsStepWhenThePageIsReplaced)
 
 TEST_F(PageLife, PageReplacedByItsOwnHandlerInARaiseHearsNoMoreOfIt)
 {
-    shell->Show("First");
+    show("First");
     ProbePage::onLost = [this] {
         ProbePage::onLost = nullptr;
-        shell->Show("Second");
+        show("Second");
     };
     raiseLinkLost();
     EXPECT_EQ(journal, QStringList({ "First lost" }))
@@ -128,8 +127,8 @@ TEST_F(PageLife, PageReplacedByItsOwnHandlerInARaiseHearsNoMoreOfIt)
 
 TEST_F(PageLife, ReplacedAndFreedPagesHaveNoSubscriptionsLeft)
 {
-    shell->Show("First");
-    shell->Show("Second");
+    show("First");
+    show("Second");
     shell->Show("Unknown page");
     EXPECT_EQ(shell->CurrentPage(), nullptr);
     freeReplacedPages();

@@ -15,6 +15,7 @@
 #include <QQuickWindow>
 #include <QStringList>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -175,6 +176,26 @@ inline QQuickItem *WaitForShown(QObject *root, const QString &objectName)
     });
     EXPECT_NE(found, nullptr) << "nothing named " << objectName.toStdString() << " shows";
     return found;
+}
+
+// Until the window has laid out what changed: no item of it waits for its polish (list views make
+// and place their rows there).
+inline bool WaitForLayout(QQuickWindow *window)
+{
+    return QQuickTest::qWaitForPolish(window);
+}
+
+// Until every popup of the window that shows has ended its opening transition and the window is laid
+// out: what a click or a screenshot then meets is what stays.
+inline bool WaitForSettledPopups(QQuickWindow *window)
+{
+    return QTest::qWaitFor([window] {
+        for (QObject *object : Descendants(window->contentItem()))
+            if (object->inherits("QQuickPopup") && object->property("visible").toBool()
+                && !object->property("opened").toBool())
+                return false;
+        return !QQuickTest::qIsPolishScheduled(window);
+    });
 }
 
 // Presses and releases the left button over the middle of the item.

@@ -3,7 +3,7 @@
 #include "screens/MasterPageItem.h"
 #include "screens/SharedObjects.h"
 #include "screens/Theme.h"
-#include "storage/platform/IDesktop.h"
+#include "storage/IDesktop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +50,7 @@ protected:
     }
     QStringList menuOnScreen()
     {
-        QTest::qWait(50);
+        EXPECT_TRUE(WaitForLayout(app->Window()));
         QStringList titles;
         for (QObject *entry : app->MainPage().masterPage()->ListView())
             titles << qobject_cast<MasterPageItem *>(entry)->Title();
@@ -62,7 +62,8 @@ protected:
     {
         const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
         QDir().mkpath(folder);
-        QTest::qWait(150);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !item("pageStack")->property("busy").toBool(); }));
+        ASSERT_TRUE(WaitForSettledPopups(app->Window()));
         const QImage shot = app->Window()->grabWindow();
         ASSERT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(folder + "/" + name + ".png"));
@@ -148,7 +149,8 @@ TEST_F(SettingsPageViewTest, TheControlsReachTheSettingsTheLogCopyAndTheMail)
 
     QQuickItem *picker = item("themePicker");
     QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 0));
-    QTest::qWait(50);
+    // The picker's handlers run within the call, and a toast is made within its request.
+    QCoreApplication::processEvents();
     EXPECT_EQ(toastsShown(), 0) << "the theme already chosen starts nothing";
     picker->forceActiveFocus();
     QTest::keyClick(app->Window(), Qt::Key_Down);

@@ -4,7 +4,7 @@
 #include "screens/PasswordHash.h"
 #include "screens/SettingsPage.h"
 #include "screens/SharedObjects.h"
-#include "storage/platform/IDesktop.h"
+#include "storage/IDesktop.h"
 #include "support/Await.h"
 #include "support/LogCapture.h"
 

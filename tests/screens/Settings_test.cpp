@@ -54,6 +54,15 @@ TEST_F(SettingsTest, FirstStartGivesTheDefaultsLogsTheMissingFrequencyAndWritesN
     EXPECT_TRUE(log[1].startsWith("   at ")) << "a call trace: " << log[1].toStdString();
 }
 
+TEST_F(SettingsTest, TheInitialPasswordIsASaltedRecordOfTheBuildSetting)
+{
+    const QString initial = SettingsViewModel::InitialAdminPassword();
+    EXPECT_TRUE(PasswordHash::IsRecord(initial)) << initial.toStdString();
+    EXPECT_TRUE(PasswordHash::Matches(initial, QStringLiteral(WEXA_INITIAL_ADMIN_PASSWORD)));
+    EXPECT_FALSE(PasswordHash::Matches(initial, QStringLiteral(WEXA_INITIAL_ADMIN_PASSWORD "x")));
+    EXPECT_EQ(SettingsViewModel().AdminPassword(), initial);
+}
+
 TEST_F(SettingsTest, SavingTheDefaultsWritesNineLinesWithTheInitialPasswordHashed)
 {
     SettingsViewModel settings;

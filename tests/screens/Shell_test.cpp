@@ -93,7 +93,7 @@ TEST_F(ShellTest, TheMenuIsRebuiltEachTime)
     EXPECT_EQ(menuEntries(), QStringList({ "Connect", "Configure", "Evaluate", "Settings" }));
     menu.ShowAdvancedMenu(false);
     EXPECT_EQ(menuEntries(), QStringList({ "Connect", "Evaluate", "Settings" }));
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitForLayout(app->Window()));
     EXPECT_EQ(menuOnScreen(), QStringList({ "Connect", "Evaluate", "Settings" }));
 }
 
@@ -163,7 +163,7 @@ TEST_F(ShellTest, ScreenshotsInEveryTheme)
         SettingsViewModel::Instance().setSelectedTheme(theme);
         start();
         Toast::ShowToast("success", "Shown in the " + theme + " theme");
-        QTest::qWait(100);
+        ASSERT_TRUE(WaitForSettledPopups(app->Window()));
         const QImage shot = app->Window()->grabWindow();
         ASSERT_FALSE(shot.isNull());
         EXPECT_EQ(shot.pixelColor(shot.width() - 10, shot.height() / 2),

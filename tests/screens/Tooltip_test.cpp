@@ -31,6 +31,16 @@ TEST(Tooltip, PlacementFollowsThePositionAndDefaultsToTop)
     EXPECT_TRUE(effect.Attaches());
 }
 
+// Whether the pointer is over the icon, as its hover handler has it.
+bool hovered(QQuickItem *icon)
+{
+    for (QObject *child : icon->children())
+        if (child->inherits("QQuickHoverHandler"))
+            return child->property("hovered").toBool();
+    ADD_FAILURE() << "the icon has no hover handler";
+    return false;
+}
+
 // The wrapper puts the view first and the information icon after it; hovering the icon shows the text
 // below it.
 TEST(Tooltip, AWrappedViewCarriesAnIconThatShowsTheText)
@@ -81,7 +91,7 @@ TEST(Tooltip, AWrappedViewCarriesAnIconThatShowsTheText)
     EXPECT_GT(popup->property("y").toReal(), icon->height() - 1) << "below the icon";
 
     QTest::mouseMove(&scene.view(), silentIcon->mapToScene({ 7, 7 }).toPoint());
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hovered(silentIcon) && !popup->property("visible").toBool(); }));
     EXPECT_FALSE(silentPopup->property("visible").toBool());
     EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
 }

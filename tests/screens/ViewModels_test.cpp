@@ -1,7 +1,6 @@
 #include "ScreensFixtures.h"
 #include "screens/ConnectionNotifierViewModel.h"
 #include "screens/InverseBoolConverter.h"
-#include "screens/SettingsViewModel.h"
 #include "screens/SharedObjects.h"
 #include "screens/Themes.h"
 
@@ -102,39 +101,6 @@ TEST(InverseBoolConverter, RaisesATypeErrorInScript)
     const QJSValue failure = engine.evaluate("converter.Convert('yes')");
     EXPECT_TRUE(failure.isError());
     EXPECT_EQ(failure.errorType(), QJSValue::TypeError);
-}
-
-using DepthConversion = ScreensTest::ServicesFixture<>;
-
-TEST_F(DepthConversion, FollowsTheSettingsDepthUnit)
-{
-    SettingsViewModel settings;
-    GlobalValues::Settings = &settings;
-    struct Case {
-        const char *unit;
-        uint32_t value;
-        uint32_t toDevice;
-        uint32_t toApplication;
-    };
-    const Case cases[] = {
-        { "ft", 10, 304, 0 },
-        { "ft", 304, 9265, 9 },
-        { "m", 7, 700, 0 },
-        { "m", 250, 25000, 2 },
-        { "cm", 42, 42, 42 },
-        { "inch", 10, 25, 3 },
-        { "yd", 17, 17, 17 },
-        { "M", 17, 17, 17 },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.unit);
-        settings.setSelectedUnit(c.unit);
-        EXPECT_EQ(GlobalValues::ConvertToDeviceUnits(c.value), c.toDevice);
-        EXPECT_EQ(GlobalValues::ConvertToApplicationUnits(c.value), c.toApplication);
-    }
-    settings.setSelectedUnit("m");
-    EXPECT_THROW(GlobalValues::ConvertToDeviceUnits(50000000), std::overflow_error);
-    GlobalValues::Settings = nullptr;
 }
 
 } // namespace

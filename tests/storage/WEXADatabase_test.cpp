@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace StorageTest;
 
@@ -86,7 +87,7 @@ TEST_F(WEXADatabaseTest, InsertsGetKeysAndNamesStayUnique)
         Await(database.SaveConfigAsync(named("Hull A", 1234)));
         ADD_FAILURE() << "a second row named Hull A was stored";
     } catch (const DatabaseError &error) {
-        EXPECT_TRUE(error.IsUniqueViolation());
+        EXPECT_EQ(error.Code(), SQLITE_CONSTRAINT_UNIQUE);
         EXPECT_STREQ(error.what(), "UNIQUE constraint failed: DatabaseOperatingConfig.Name");
     }
 

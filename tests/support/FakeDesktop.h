@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/platform/IDesktop.h"
+#include "storage/IDesktop.h"
 
 #include <QList>
 #include <QQueue>

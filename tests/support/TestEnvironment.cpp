@@ -30,6 +30,8 @@ void UseTemporaryUserFolders()
     setFolder("XDG_CONFIG_HOME", root + "/.config");
     setFolder("XDG_CACHE_HOME", root + "/.cache");
     setFolder("XDG_RUNTIME_DIR", root + "/.runtime");
+    // Qt warns about, and does not use, a runtime folder that others may enter.
+    QFile::setPermissions(root + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir().mkpath(root + "/Downloads");
     QFile dirs(root + "/.config/user-dirs.dirs");
     if (dirs.open(QIODevice::WriteOnly))

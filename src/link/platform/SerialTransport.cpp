@@ -3,6 +3,7 @@
 #include "core/ErrorText.h"
 #include "core/Logging.h"
 #include "core/OperationCanceledError.h"
+#include "link/DataOverhead.h"
 #include "link/GlobalValues.h"
 #include "link/platform/DeviceEventAwaiter.h"
 
@@ -18,12 +19,6 @@ void ensureOpen(const QIODevice &device)
 {
     if (!device.isOpen())
         throw std::runtime_error("The serial port was closed.");
-}
-
-uint32_t packetLength(const QByteArray &header)
-{
-    return (static_cast<uint32_t>(static_cast<uint8_t>(header[2]) & 0x0F) << 8)
-        | static_cast<uint8_t>(header[3]);
 }
 
 } // namespace
@@ -128,7 +123,7 @@ QCoro::Task<QByteArray> SerialTransport::ReadAsync(CancellationToken CT, uint32_
             Result += loaded;
             BytesToRead -= static_cast<uint32_t>(loaded.size());
             if (NeedToCalculatePacketLength && Result.size() == HeaderLength) {
-                const uint32_t length = packetLength(Result);
+                const uint32_t length = DataOverhead::DeclaredPacketLength(Result);
                 BytesToRead = length > HeaderLength ? length - HeaderLength : 0;
                 NeedToCalculatePacketLength = false;
             }

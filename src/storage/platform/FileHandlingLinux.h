@@ -1,7 +1,7 @@
 #pragma once
 
+#include "storage/IDesktop.h"
 #include "storage/IFileHandling.h"
-#include "storage/platform/IDesktop.h"
 #include "storage/platform/QtDesktop.h"
 
 #include <memory>

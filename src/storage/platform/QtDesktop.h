@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/platform/IDesktop.h"
+#include "storage/IDesktop.h"
 
 // The desktop's own file dialogs through QFileDialog (the native ones where the desktop has them)
 // and its launcher through QDesktopServices.
