@@ -13,7 +13,8 @@ class DeviceListModel : public QAbstractListModel {
     QML_ANONYMOUS
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, IsPairedRole };
+    // ShownNameRole: the name with its control characters escaped, for the screen.
+    enum Role { NameRole = Qt::UserRole + 1, ShownNameRole, IsPairedRole };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -14,6 +14,7 @@
 #include "storage/platform/IDesktop.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QThreadPool>
 #include <QUrl>
 #include <stdexcept>
@@ -58,6 +59,31 @@ void showAdvancedMenu(bool show)
     App::Current().MainPage().masterPage()->ShowAdvancedMenu(show);
 }
 
+// The settings, the log and the menu: what the advanced mode is beyond the page's switch.
+void advancedPath()
+{
+    GlobalValues::Settings->setAdvancedConfig(true);
+    Logging::WriteToLogs(AdvancedLine);
+    showAdvancedMenu(true);
+}
+
+// The desktop's launcher reports whether a program took the link; without a mail client the user
+// learns where to write.
+QCoro::Task<void> sendEmail()
+{
+    const QUrl link(QStringLiteral("mailto:") + GlobalValues::Email());
+    if (co_await ServiceRegistry::Get<IDesktop>().Launch(link)) {
+        const QString notice = QStringLiteral("Send Email from Email Client");
+        Logging::WriteToLogs(notice);
+        Toast::ShowToast(QStringLiteral("Success"), notice);
+        co_return;
+    }
+    const QString failure
+        = QStringLiteral("No mail client could be opened. Please write to %1.").arg(GlobalValues::Email());
+    Logging::WriteToLogs(failure);
+    Toast::ShowToast(QStringLiteral("failure"), failure);
+}
+
 } // namespace
 
 SettingsPage::SettingsPage()
@@ -95,23 +121,30 @@ void SettingsPage::ThemeChanged()
 
 void SettingsPage::SendEmail()
 {
-    // The desktop's launcher both tells whether it can open the link and opens it.
-    if (!ServiceRegistry::Get<IDesktop>().Launch(QUrl(QStringLiteral("mailto:") + GlobalValues::Email())))
-        return;
-    const QString notice = QStringLiteral("Send Email from Email Client");
-    Logging::WriteToLogs(notice);
-    Toast::ShowToast(QStringLiteral("Success"), notice);
+    Start(sendEmail());
 }
 
 void SettingsPage::OnConfigurationLevelChanged(bool Value)
 {
+    if (checkingPassword) {
+        // The switch goes back to what it showed; the check decides.
+        emit AdvancedSwitchChanged();
+        return;
+    }
+    levelChanged(Value);
+}
+
+void SettingsPage::levelChanged(bool Value)
+{
     setAdvancedSwitch(Value);
-    if (!Value)
+    if (!Value) {
         basicPath();
-    else if (!passwordNeeded())
+    } else if (!passwordNeeded()) {
         advancedPath();
-    else
+    } else {
+        setCheckingPassword(true);
         Start(askForPassword());
+    }
 }
 
 QCoro::Task<void> SettingsPage::askForPassword()
@@ -119,14 +152,13 @@ QCoro::Task<void> SettingsPage::askForPassword()
     const std::optional<QString> typed = co_await Step(
         promptForPassword(QStringLiteral("Please enter password to enable advanced configuration.")));
     if (!typed) {
+        setCheckingPassword(false);
         turnSwitchOff();
         basicPath();
         co_return;
     }
-    if (co_await Step(isPassword(ViewModel()->AdminPassword(), *typed))) {
-        advancedPath();
+    if (co_await checkTyped(*typed))
         co_return;
-    }
     Logging::WriteToLogs(
         QStringLiteral("User entered wrong password attempting to change configuration level to Advanced"));
     Start(ShowWrongPasswordDialogue());
@@ -136,6 +168,7 @@ QCoro::Task<void> SettingsPage::ShowWrongPasswordDialogue()
 {
     const std::optional<QString> typed = co_await Step(promptForPassword(QStringLiteral("Wrong password.")));
     if (!typed) {
+        setCheckingPassword(false);
         ViewModel()->setAdvancedConfig(false);
         turnSwitchOff();
         Logging::WriteToLogs(
@@ -143,10 +176,28 @@ QCoro::Task<void> SettingsPage::ShowWrongPasswordDialogue()
         showAdvancedMenu(false);
         co_return;
     }
-    if (co_await Step(isPassword(ViewModel()->AdminPassword(), *typed)))
-        advancedPath();
-    else
+    if (!co_await checkTyped(*typed))
         Start(ShowWrongPasswordDialogue());
+}
+
+QCoro::Task<bool> SettingsPage::checkTyped(QString typed)
+{
+    // The page object may be deleted while the check runs: nothing of it is touched unless it is
+    // still shown.
+    const QPointer<SettingsPage> page(this);
+    const QString stored = ViewModel()->AdminPassword();
+    const bool match = co_await isPassword(stored, std::move(typed));
+    const bool shown = page && !page->IsGone();
+    if (match) {
+        advancedPath();
+        if (shown) {
+            page->setAdvancedSwitch(true);
+            page->setCheckingPassword(false);
+        }
+    }
+    if (!shown)
+        throw PageGone();
+    co_return match;
 }
 
 void SettingsPage::basicPath()
@@ -156,24 +207,23 @@ void SettingsPage::basicPath()
     showAdvancedMenu(false);
 }
 
-void SettingsPage::advancedPath()
-{
-    ViewModel()->setAdvancedConfig(true);
-    Logging::WriteToLogs(AdvancedLine);
-    showAdvancedMenu(true);
-}
-
 void SettingsPage::turnSwitchOff()
 {
     if (!advancedSwitch)
         return;
-    OnConfigurationLevelChanged(false);
+    levelChanged(false);
 }
 
 void SettingsPage::setAdvancedSwitch(bool on)
 {
     advancedSwitch = on;
     emit AdvancedSwitchChanged();
+}
+
+void SettingsPage::setCheckingPassword(bool checking)
+{
+    checkingPassword = checking;
+    emit CheckingPasswordChanged();
 }
 
 } // namespace Pages

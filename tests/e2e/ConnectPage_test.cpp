@@ -10,6 +10,10 @@ namespace {
 
 using namespace ScreensTest;
 
+const QString ClearQuestion
+    = "confirm: Clear sensor data: Erase all sensor data on the robot? This cannot be undone.";
+const QString ClearDone = "#53A653: Sensor data deleted from the robot.";
+
 class ConnectPageTest : public ConnectPageWorld {
 protected:
     Payloads::Read::DeviceConfig robotDevice()
@@ -126,9 +130,13 @@ TEST_F(ConnectPageTest, ConnectReadsTheRobotReloadClearAndDisconnect)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }));
 
     const QString memoryBefore = text("memoryStatus");
+    robot->dialogs->confirmAnswers.enqueue(true);
     click("clearButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 15000));
+    EXPECT_TRUE(robot->dialogs->shown.contains(ClearQuestion));
     EXPECT_TRUE(robot->dialogs->shown.contains("busy: Deleting Sensor Data..."));
+    EXPECT_TRUE(robot->dialogs->toasts().contains(ClearDone));
+    EXPECT_TRUE(LogLines().contains("Sensor data deleted from the robot."));
     EXPECT_NE(text("memoryStatus"), memoryBefore);
     EXPECT_EQ(text("memoryStatus"), memoryOnRobot()) << "the memory use after the erase";
 
@@ -137,6 +145,39 @@ TEST_F(ConnectPageTest, ConnectReadsTheRobotReloadClearAndDisconnect)
     EXPECT_FALSE(shows("robotPanel"));
     EXPECT_FALSE(GlobalValues::IsConnected);
     EXPECT_TRUE(LogLines().contains("Disconnecting from device."));
+}
+
+// "Clear" erases the robot's whole sensor memory: it asks first, and once asked the erase and the
+// re-read of the memory use go to their end, also when the engineer leaves the page meanwhile.
+TEST_F(ConnectPageTest, ClearAsksFirstAndReadsTheMemoryAgainAlsoAfterThePageIsLeft)
+{
+    start();
+    connectTo("WEXA-12");
+    const QString memoryBefore = text("memoryStatus");
+    const int readsBefore = requestsOf(MessageType::Device_Config);
+
+    click("clearButton"); // "Cancel"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }));
+    EXPECT_EQ(robot->dialogs->shown.filter("confirm: "), QStringList { ClearQuestion });
+    EXPECT_FALSE(robot->dialogs->shown.contains("busy: Deleting Sensor Data..."));
+    EXPECT_TRUE(LogLines().contains("User kept the sensor data on the robot."));
+    EXPECT_EQ(text("memoryStatus"), memoryBefore);
+    EXPECT_EQ(memoryOnRobot(), memoryBefore) << "nothing erased";
+
+    robot->dialogs->confirmAnswers.enqueue(true);
+    click("clearButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return robot->dialogs->toasts().contains(ClearDone); }, 15000));
+    app->MainPage().Show("SettingsPage");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 15000));
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), readsBefore + 1) << "read again after the erase";
+    EXPECT_EQ(GlobalValues::Info->Memory(), memoryOnRobot());
+    EXPECT_NE(memoryOnRobot(), memoryBefore);
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+
+    app->MainPage().Show("ConnectPage");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("robotCard"); }));
+    EXPECT_EQ(text("memoryStatus"), memoryOnRobot());
 }
 
 // The badge is 150 wide; a theme whose font needs more widens it rather than clip "Connected".
@@ -304,7 +345,8 @@ TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUploa
     EXPECT_EQ(requestsOf(MessageType::Device_Config), 0) << "no device read in update mode";
     ASSERT_TRUE(shows("updateNotice"));
     EXPECT_FALSE(shows("informationGrid"));
-    EXPECT_EQ(text("robotVersion"), "Current Robot Version: v1.5");
+    EXPECT_EQ(text("robotVersion"), "Current Robot Version: unknown")
+        << "the version in the settings is another robot's";
     render("connect-update-mode");
 
     QTemporaryDir folder;
@@ -326,6 +368,37 @@ TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUploa
     QTest::qWait(50);
     EXPECT_TRUE(shows("informationGrid"));
     EXPECT_FALSE(shows("updateNotice"));
+}
+
+// The card shows what was read from the robot it stands for: a robot found in firmware-update mode
+// shows its own version when it was read before in this run, and nothing read from another robot.
+TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeNeverShowsTheValuesOfAnotherRobot)
+{
+    RobotOptions options;
+    options.ReadyIntervalMilliseconds = 900;
+    start(options);
+    connectTo("WEXA-12");
+    ASSERT_EQ(text("firmwareVersion"), "v0.93");
+    const QString memory = text("memoryStatus");
+    click("disconnectButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("searchButton"); }));
+    robot->link->OpenSerialPort(robot->robot.PortPath());
+    ASSERT_TRUE(robot->EnterFirmwareUpdateMode());
+    robot->link->ClosePort();
+
+    connectTo("WEXA-12");
+    ASSERT_TRUE(shows("updateNotice"));
+    EXPECT_EQ(text("robotVersion"), "Current Robot Version: v0.93") << "read from this robot before";
+    click("disconnectButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("searchButton"); }));
+
+    connectTo("WEXA-34");
+    ASSERT_TRUE(shows("updateNotice"));
+    EXPECT_EQ(text("robotVersion"), "Current Robot Version: unknown");
+    EXPECT_FALSE(GlobalValues::Info->DeviceInfo().has_value());
+    for (const char *value : { "hardwareVersion", "firmwareVersion", "memoryStatus", "batteryStatus" })
+        EXPECT_EQ(text(value), "") << value;
+    EXPECT_NE(memory, "");
 }
 
 } // namespace

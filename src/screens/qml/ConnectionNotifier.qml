@@ -23,6 +23,7 @@ Item {
         objectName: "connectionString"
         x: root.inset
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: root.viewModel.ConnectionString
         color: "white"
         font.pixelSize: GlobalValues.CurrentTheme.FontSize

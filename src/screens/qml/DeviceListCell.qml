@@ -9,6 +9,8 @@ Item {
     required property int index
     // The device's Name and IsPaired.
     required property string name
+    // The name as shown, its control characters escaped.
+    required property string shownName
     required property bool isPaired
     required property QtObject cells
 
@@ -56,7 +58,8 @@ Item {
                 anchors.right: connectButton.left
                 anchors.rightMargin: 6
                 anchors.verticalCenter: parent.verticalCenter
-                text: cell.name
+                textFormat: Text.PlainText
+                text: cell.shownName
                 elide: Text.ElideRight
                 color: GlobalValues.CurrentTheme.TextColor
                 font.pixelSize: GlobalValues.CurrentTheme.FontSize

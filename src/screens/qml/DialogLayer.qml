@@ -70,6 +70,7 @@ Item {
     }
 
     component DialogText: Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: text.length > 0
         wrapMode: Text.WordWrap
@@ -304,6 +305,7 @@ Item {
                 width: parent.width - 48
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
                 text: toast.message
                 color: toast.textColor
             }

@@ -41,6 +41,7 @@ Rectangle {
         anchors.rightMargin: control.rightPadding
         anchors.topMargin: control.topPadding
         anchors.bottomMargin: control.bottomPadding
+        textFormat: Text.PlainText
         color: control.textColor
         opacity: control.enabled ? 1 : 0.5
         font.pixelSize: GlobalValues.CurrentTheme.FontSize

@@ -1,6 +1,7 @@
 #include "storage/platform/FileHandlingLinux.h"
 
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "core/Toast.h"
 #include "link/GlobalValues.h"
 #include "link/Ymodem.h"
@@ -64,7 +65,8 @@ template <class Parse> auto readInBackground(const QString &path, Parse parse)
         try {
             return parse(content);
         } catch (const CsvFormatError &error) {
-            throw CsvFormatError(path + QStringLiteral(": ") + QString::fromStdString(error.what()));
+            throw CsvFormatError(
+                OutsideText::Escaped(path) + QStringLiteral(": ") + QString::fromStdString(error.what()));
         }
     });
 }
@@ -265,5 +267,6 @@ QCoro::Task<bool> FileHandlingLinux::LaunchApplicationSettings()
     // grant it is the file manager at the downloads folder, or at the home folder when that is missing.
     const QString downloads = GetDownloadsPath();
     const QString folder = QDir(downloads).exists() ? downloads : QDir::homePath();
-    co_return desktop->Launch(QUrl::fromLocalFile(folder));
+    const QUrl location = QUrl::fromLocalFile(folder);
+    co_return co_await desktop->Launch(location);
 }
