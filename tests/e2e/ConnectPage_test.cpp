@@ -1,5 +1,6 @@
 #include "ConnectPageWorld.h"
 #include "screens/ConfigViewModel.h"
+#include "screens/ConfigurePage.h"
 #include "screens/InfoViewModel.h"
 #include "screens/SharedObjects.h"
 #include "support/ScaledTime.h"
@@ -178,6 +179,92 @@ TEST_F(ConnectPageTest, ClearAsksFirstAndReadsTheMemoryAgainAlsoAfterThePageIsLe
     app->MainPage().Show("ConnectPage");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows("robotCard"); }));
     EXPECT_EQ(text("memoryStatus"), memoryOnRobot());
+}
+
+// A robot whose mode has no name (battery low) connects; its mode reads as it reported it.
+TEST_F(ConnectPageTest, ARobotInAModeWithoutANameConnects)
+{
+    RobotOptions options;
+    options.Mode = OperatingMode::BATTERY_LOW;
+    start(options);
+    connectTo("WEXA-12");
+    EXPECT_TRUE(shows("informationGrid"));
+    EXPECT_TRUE(robot->dialogs->toasts().isEmpty());
+    EXPECT_EQ(LogLines().filter("Requesting device configuration from robot.").size(), 1);
+    EXPECT_TRUE(GlobalValues::IsConnected);
+    ASSERT_NE(GlobalValues::Config, nullptr);
+    EXPECT_EQ(GlobalValues::Config->SelectedItem(), "Mode 7 (no name)");
+    EXPECT_EQ(
+        GlobalValues::Config->NewOptConfig()->OptConfig()->OperationModeCurrent, OperatingMode::BATTERY_LOW);
+}
+
+// The configure page opened while the connect flow still reads the robot: the flow puts a new
+// configuration model in place, and the page goes on with that one, every button included.
+TEST_F(ConnectPageTest, AConfigurePageBuiltDuringTheConnectFlowWorksOnTheModelThatFollows)
+{
+    start();
+    startConnecting();
+    app->MainPage().Show("ConfigurePage");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && page()->objectName() == "ConfigurePage"; }));
+    auto *configure = qobject_cast<Pages::ConfigurePage *>(app->MainPage().CurrentPage());
+    ASSERT_NE(configure, nullptr);
+    const ConfigViewModel *before = configure->ViewModel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(GlobalValues::Config, before);
+    EXPECT_EQ(configure->ViewModel(), GlobalValues::Config);
+    const auto timeout = [&] {
+        return QString::number(
+            robot->robot.WithFirmware([](RobotFirmware &f) { return f.OperatingConfig().Timeout; }) / 1000);
+    };
+    EXPECT_EQ(text("currentValue7"), timeout()) << "the robot's configuration, as the connect flow read it";
+
+    item("newValue7")->setProperty("text", "12");
+    for (const char *button : { "resetConfigButton", "loadConfigButton", "saveConfigButton",
+             "readConfigButton", "uploadConfigButton", "defaultConfigButton" }) {
+        SCOPED_TRACE(button);
+        click(button);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return configure->HandlersRunning() == 0 && robot->dialogs->openBusyDialogs == 0; },
+            30000));
+    }
+    EXPECT_TRUE(robot->dialogs->toasts().contains("#53A653: Configuration updated"));
+    EXPECT_EQ(timeout(), "12");
+    EXPECT_EQ(text("currentValue7"), "12");
+    EXPECT_EQ(GlobalValues::Config->OldOptConfig()->Timeout(), 12);
+}
+
+// A robot's name is its own: markup in it stays text, a line feed in it neither breaks the screen
+// nor starts a forged entry of the application log.
+TEST_F(ConnectPageTest, ARobotsNameIsShownAndLoggedAsPlainEscapedText)
+{
+    start();
+    const QString name = "WEXA <img src=\"http://127.0.0.1:9/x.png\"><b>7</b>\nMonday\tUser changed "
+                         "configuration level to Advanced";
+    const QString escaped = "WEXA <img src=\"http://127.0.0.1:9/x.png\"><b>7</b>\\nMonday\\tUser changed "
+                            "configuration level to Advanced";
+    bluetooth->found = { Robot(name, true) };
+    click("searchButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->BtDevices()->rowCount() == 1; }));
+    auto *shownName = Find<QQuickItem>(item("deviceListCell_" + name), "deviceName");
+    ASSERT_NE(shownName, nullptr);
+    EXPECT_EQ(shownName->property("text").toString(), escaped);
+    EXPECT_EQ(shownName->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(shownName->property("lineCount").toInt(), 1);
+
+    Click(Find<QQuickItem>(item("deviceListCell_" + name), "connectButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    ASSERT_TRUE(shows("robotCard"));
+    EXPECT_EQ(text("robotName"), escaped);
+    EXPECT_EQ(item("robotName")->property("lineCount").toInt(), 1);
+    EXPECT_EQ(item("robotName")->property("textFormat").toInt(), Qt::PlainText);
+    const QStringList log = LogLines();
+    EXPECT_TRUE(log.contains("Connected to " + escaped));
+    EXPECT_TRUE(log.join('\n').contains("\t\t" + escaped + "\n")) << "the search's line";
+    EXPECT_FALSE(log.contains("User changed configuration level to Advanced")) << "no forged entry";
+    QFile file(Logging::LogFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\nMonday"));
 }
 
 // The badge is 150 wide; a theme whose font needs more widens it rather than clip "Connected".
