@@ -114,9 +114,9 @@ TEST(QtDesktop, LaunchReportsWhetherAProgramTookTheAddress)
 {
     const QUrl mail("mailto:support@example.com");
     const struct {
-        const char *what;
+        const char *what = nullptr;
         std::optional<int> exitStatus;
-        bool opened;
+        bool opened = false;
     } cases[] = {
         { "a mail client took it", 0, true },
         { "no program for the address", 3, false },
