@@ -52,8 +52,9 @@ template <class Parse> auto readInBackground(const QString &path, Parse parse)
     return RunInBackground(filePool(), [path, parse] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(
-                QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("Cannot read %1: %2")
+                                         .arg(OutsideText::Escaped(path), file.errorString())
+                                         .toStdString());
         QByteArray copy;
         std::string_view content;
         if (file.size() > 0) {
@@ -133,8 +134,8 @@ QCoro::Task<bool> FileHandlingLinux::SaveFile(FileData Data, QString FilePath, b
     try {
         co_await saving;
     } catch (const std::exception &error) {
-        Logging::WriteToLogs(
-            QString::fromStdString(error.what()) + QStringLiteral("\nSaveFile: ") + FilePath);
+        Logging::WriteToLogs(QString::fromStdString(error.what()) + QStringLiteral("\nSaveFile: ")
+            + OutsideText::Escaped(FilePath));
         co_return false;
     }
     co_return true;
@@ -159,8 +160,9 @@ QCoro::Task<bool> FileHandlingLinux::OpenAndSendYmodemFile()
     const QString displayName = QFileInfo(*path).fileName();
     auto file = std::make_shared<QFile>(*path);
     if (!file->open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot read %1: %2").arg(*path, file->errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2")
+                                     .arg(OutsideText::Escaped(*path), file->errorString())
+                                     .toStdString());
     Ymodem ymodem;
     const bool uploaded = co_await ymodem.UploadFile(file, displayName);
     if (uploaded)
@@ -236,8 +238,8 @@ QCoro::Task<bool> FileHandlingLinux::SaveApplicationLogs(
     } catch (const std::exception &error) {
         // A copy that was not written must not pass for saved: the failure goes on to the caller,
         // whose notice tells the user, and the log keeps why.
-        Logging::WriteToLogs(
-            QString::fromStdString(error.what()) + QStringLiteral("\nSaveApplicationLogs: ") + *path);
+        Logging::WriteToLogs(QString::fromStdString(error.what()) + QStringLiteral("\nSaveApplicationLogs: ")
+            + OutsideText::Escaped(*path));
         throw;
     }
     co_return true;
@@ -253,7 +255,7 @@ QCoro::Task<bool> FileHandlingLinux::TryAccessFolderAsync(QString PathToOpen)
             co_return true;
         if (access.result == FolderAccess::Result::Denied)
             co_return false;
-        Logging::WriteToLogs(QStringLiteral("Failed to open ") + path);
+        Logging::WriteToLogs(QStringLiteral("Failed to open ") + OutsideText::Escaped(path));
         co_return std::nullopt;
     };
     if (const std::optional<bool> opened = co_await openOnce(PathToOpen))
