@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QUrl>
 #include <stdexcept>
@@ -149,10 +150,11 @@ void SettingsPage::levelChanged(bool Value)
 
 QCoro::Task<void> SettingsPage::askForPassword()
 {
+    bool handedOver = false;
+    const auto ended = endOfCheck(handedOver);
     const std::optional<QString> typed = co_await Step(
         promptForPassword(QStringLiteral("Please enter password to enable advanced configuration.")));
     if (!typed) {
-        setCheckingPassword(false);
         turnSwitchOff();
         basicPath();
         co_return;
@@ -161,14 +163,16 @@ QCoro::Task<void> SettingsPage::askForPassword()
         co_return;
     Logging::WriteToLogs(
         QStringLiteral("User entered wrong password attempting to change configuration level to Advanced"));
+    handedOver = true;
     Start(ShowWrongPasswordDialogue());
 }
 
 QCoro::Task<void> SettingsPage::ShowWrongPasswordDialogue()
 {
+    bool handedOver = false;
+    const auto ended = endOfCheck(handedOver);
     const std::optional<QString> typed = co_await Step(promptForPassword(QStringLiteral("Wrong password.")));
     if (!typed) {
-        setCheckingPassword(false);
         ViewModel()->setAdvancedConfig(false);
         turnSwitchOff();
         Logging::WriteToLogs(
@@ -176,8 +180,18 @@ QCoro::Task<void> SettingsPage::ShowWrongPasswordDialogue()
         showAdvancedMenu(false);
         co_return;
     }
-    if (!co_await checkTyped(*typed))
-        Start(ShowWrongPasswordDialogue());
+    if (co_await checkTyped(*typed))
+        co_return;
+    handedOver = true;
+    Start(ShowWrongPasswordDialogue());
+}
+
+QScopeGuard<std::function<void()>> SettingsPage::endOfCheck(const bool &handedOver)
+{
+    return qScopeGuard(std::function<void()>([page = QPointer<SettingsPage>(this), &handedOver] {
+        if (!handedOver && page)
+            page->setCheckingPassword(false);
+    }));
 }
 
 QCoro::Task<bool> SettingsPage::checkTyped(QString typed)
@@ -190,10 +204,8 @@ QCoro::Task<bool> SettingsPage::checkTyped(QString typed)
     const bool shown = page && !page->IsGone();
     if (match) {
         advancedPath();
-        if (shown) {
+        if (shown)
             page->setAdvancedSwitch(true);
-            page->setCheckingPassword(false);
-        }
     }
     if (!shown)
         throw PageGone();

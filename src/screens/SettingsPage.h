@@ -3,8 +3,10 @@
 #include "screens/PageObject.h"
 #include "screens/SettingsViewModel.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 namespace Pages {
@@ -50,6 +52,9 @@ private:
     // meanwhile, and a match turns advanced mode on; a page that is still shown shows the outcome.
     QCoro::Task<bool> checkTyped(QString typed);
 
+    // Ends the password check when the prompt's handler ends, unless it handed the check over to
+    // the next prompt.
+    QScopeGuard<std::function<void()>> endOfCheck(const bool &handedOver);
     void levelChanged(bool Value);
     void basicPath();
     // Like a user's toggle, turning the switch off runs the toggle handler for the off state at once.
