@@ -2,6 +2,7 @@
 
 #include "core/CancellationToken.h"
 #include "core/IDialogs.h"
+#include "core/OutsideText.h"
 #include "core/ServiceRegistry.h"
 #include "link/Crc16Ccitt.h"
 #include "link/GlobalValues.h"
@@ -68,15 +69,27 @@ QCoro::Task<bool> WaitForReady(bool pauseAfterEachRead)
     }
 }
 
-// The name's bytes (the low 8 bits of each character, up to a NUL), NUL, the size in decimal, NUL,
-// zeros. Throws when they do not fit: the robot must get neither a cut name nor an overlong block.
+// The name's bytes (one byte a character, up to a NUL), NUL, the size in decimal, NUL, zeros.
+// Throws when they do not fit, or when a character needs more than a byte (its low byte alone would
+// send another name, or end it early at a zero): the robot must get neither a wrong or cut name nor
+// an overlong block.
 QByteArray HeaderData(const QString &fileName, qint64 fileSize)
 {
     QByteArray header;
     for (const QChar character : fileName) {
         if (character.isNull())
             break;
-        header += static_cast<char>(character.unicode() & 0xFF);
+        if (character.unicode() > 0xFF)
+            throw std::invalid_argument(
+                QStringLiteral("The file name \"%1\" cannot be sent to the robot: its character U+%2 is "
+                               "beyond the one-byte characters the firmware upload can send. Please rename "
+                               "the file.")
+                    .arg(OutsideText::Escaped(fileName))
+                    .arg(QString::number(character.unicode(), 16)
+                             .toUpper()
+                             .rightJustified(4, QLatin1Char('0')))
+                    .toStdString());
+        header += static_cast<char>(character.unicode());
     }
     header += '\0';
     header += QByteArray::number(fileSize);
@@ -84,7 +97,7 @@ QByteArray HeaderData(const QString &fileName, qint64 fileSize)
     if (header.size() > HeaderSize)
         throw std::length_error(QStringLiteral("The file name \"%1\" is too long for the firmware upload: "
                                                "with the file size it takes %2 of the %3 header bytes.")
-                                    .arg(fileName)
+                                    .arg(OutsideText::Escaped(fileName))
                                     .arg(header.size())
                                     .arg(HeaderSize)
                                     .toStdString());

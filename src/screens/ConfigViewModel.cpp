@@ -100,6 +100,15 @@ void ConfigViewModel::setSelectedItem(const QString &value)
     m_NewOptConfig->OptConfig()->OperationModeCurrent = GetOperationModeFromString(value);
 }
 
+void ConfigViewModel::ShowMode(OperatingMode mode)
+{
+    const QString name = GetStringFromOperationMode(mode);
+    if (name.isNull())
+        SetProperty(m_SelectedItem, ModeText(mode), QStringLiteral("SelectedItem"));
+    else
+        setSelectedItem(name);
+}
+
 void ConfigViewModel::setListOfModes(const QStringList &value)
 {
     SetProperty(m_ListOfModes, value, QStringLiteral("ListOfModes"));
@@ -140,8 +149,7 @@ QCoro::Task<std::unique_ptr<ConfigViewModel>> ConfigViewModel::GetConfigViewMode
     auto model = std::make_unique<ConfigViewModel>();
     model->setOldOptConfig(std::move(robots));
     model->setNewOptConfig(std::move(edited));
-    model->setSelectedItem(
-        GetStringFromOperationMode(model->OldOptConfig()->OptConfig()->OperationModeCurrent));
+    model->ShowMode(model->OldOptConfig()->OptConfig()->OperationModeCurrent);
     co_return model;
 }
 
@@ -171,6 +179,12 @@ QString ConfigViewModel::GetStringFromOperationMode(OperatingMode Mode)
         if (mode == Mode)
             return name;
     return QString();
+}
+
+QString ConfigViewModel::ModeText(OperatingMode mode)
+{
+    const QString name = GetStringFromOperationMode(mode);
+    return name.isNull() ? QStringLiteral("Mode %1 (no name)").arg(static_cast<int32_t>(mode)) : name;
 }
 
 std::vector<ConfigViewModel::Field> ConfigViewModel::GetListOfFields()

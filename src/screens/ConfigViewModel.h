@@ -44,6 +44,9 @@ public:
     QString SelectedItem() const { return m_SelectedItem; }
     // Also writes the named mode into the edited record; no name throws std::invalid_argument.
     void setSelectedItem(const QString &value);
+    // SelectedItem for the mode of the edited record: its name, or for a mode without one the text
+    // of ModeText, the record keeping that mode.
+    void ShowMode(OperatingMode mode);
     QStringList ListOfModes() const { return m_ListOfModes; }
     void setListOfModes(const QStringList &value);
 
@@ -56,7 +59,8 @@ public:
     Q_INVOKABLE QList<int32_t> CheckNewConfig() const;
 
     // Reads the robot's operating configuration. None when the robot did not answer (after a failure
-    // toast); throws NullConfig when the answer holds no operating configuration.
+    // toast); throws NullConfig when the answer holds no operating configuration. A mode without a
+    // name is kept as the robot reported it.
     static QCoro::Task<std::unique_ptr<ConfigViewModel>> GetConfigViewModel();
 
     // The named modes, in table order.
@@ -65,6 +69,8 @@ public:
     static OperatingMode GetOperationModeFromString(const QString &key);
     // The first name of the mode, or no name (a null text).
     static QString GetStringFromOperationMode(OperatingMode Mode);
+    // The mode's name, or "Mode 7 (no name)" for a mode the table does not name.
+    static QString ModeText(OperatingMode mode);
     // The ten rows of the configure table in parameter order, the depth labels in the current unit.
     static std::vector<Field> GetListOfFields();
 

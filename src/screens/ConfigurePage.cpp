@@ -3,6 +3,7 @@
 #include "core/ErrorText.h"
 #include "core/IDialogs.h"
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "core/ServiceRegistry.h"
 #include "core/Toast.h"
 #include "screens/App.h"
@@ -15,7 +16,6 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <stdexcept>
 
 namespace Pages {
 namespace {
@@ -49,30 +49,40 @@ QCoro::Task<void> reportingFailure(QCoro::Task<void> handler, QString whatFailed
 
 ConfigurePage::ConfigurePage(QObject *parent)
     : PageObject(parent)
-    , viewModel(GlobalValues::Config)
     , editingEnabled(!GlobalValues::firmwareUpdate)
 {
-    if (!viewModel->OldOptConfig())
-        viewModel->setOldOptConfig(std::make_unique<OperatingConfigView>(depthUnit()));
-    if (!viewModel->NewOptConfig())
-        viewModel->setNewOptConfig(std::make_unique<OperatingConfigView>(depthUnit()));
     for (const ConfigViewModel::Field &field : ConfigViewModel::GetListOfFields()) {
         const QString propertyName = field.Property;
         rows << new ConfigureRow(
             field.Label, propertyName,
             [this, propertyName](const QString &text) { writeEntry(propertyName, text); }, this);
     }
-    connect(viewModel, &BaseViewModel::PropertyChanged, this, [this](QObject *, const QString &propertyName) {
-        if (propertyName == QLatin1String("OldOptConfig"))
-            showCurrentConfig();
-        else if (propertyName == QLatin1String("NewOptConfig"))
-            showNewConfig();
-    });
-    showCurrentConfig();
-    showNewConfig();
+    follow(GlobalValues::Config);
+    Subscribe<GlobalValues::ConfigReplacedEventArgs>(
+        GlobalValues::ConfigReplaced, [this](QObject *, const auto &) { follow(GlobalValues::Config); });
 }
 
 ConfigurePage::~ConfigurePage() = default;
+
+void ConfigurePage::follow(ConfigViewModel *model)
+{
+    disconnect(followed);
+    viewModel = model;
+    if (!viewModel->OldOptConfig())
+        viewModel->setOldOptConfig(std::make_unique<OperatingConfigView>(depthUnit()));
+    if (!viewModel->NewOptConfig())
+        viewModel->setNewOptConfig(std::make_unique<OperatingConfigView>(depthUnit()));
+    followed = connect(
+        viewModel, &BaseViewModel::PropertyChanged, this, [this](QObject *, const QString &propertyName) {
+            if (propertyName == QLatin1String("OldOptConfig"))
+                showCurrentConfig();
+            else if (propertyName == QLatin1String("NewOptConfig"))
+                showNewConfig();
+        });
+    showCurrentConfig();
+    showNewConfig();
+    emit ViewModelChanged();
+}
 
 void ConfigurePage::showCurrentConfig()
 {
@@ -97,16 +107,6 @@ void ConfigurePage::writeEntry(const QString &propertyName, const QString &text)
     // Text that is no number leaves the value as it was; the check then refuses the entry.
     if (const std::optional<float> value = ReadNumber(text))
         viewModel->NewOptConfig()->setProperty(propertyName.toLatin1(), *value);
-}
-
-QString ConfigurePage::modeName(const Payloads::Read::OperatingConfig &config)
-{
-    QString name = ConfigViewModel::GetStringFromOperationMode(config.OperationModeCurrent);
-    if (name.isNull())
-        throw std::invalid_argument(QStringLiteral("Operating mode %1 has no name.")
-                                        .arg(static_cast<int>(config.OperationModeCurrent))
-                                        .toStdString());
-    return name;
 }
 
 void ConfigurePage::OnUpdateClick()
@@ -150,8 +150,7 @@ QCoro::Task<void> ConfigurePage::ReadOperationConfig()
     viewModel->setOldOptConfig(
         std::make_unique<OperatingConfigView>(read->OldOptConfig()->OptConfig(), depthUnit()));
     viewModel->OldOptConfigChanged();
-    // GlobalValues::Config is this page's view model already: only the connect flow replaces it, and
-    // only while the connect page is shown, which this page replaced.
+    // GlobalValues::Config is this page's view model already: the page follows every replacement.
     Toast::ShowToast(QStringLiteral("info"), QStringLiteral("Success"));
     Logging::WriteToLogs(QStringLiteral("Retrieved operating configuration from robot."));
 }
@@ -163,9 +162,10 @@ QCoro::Task<void> ConfigurePage::loadSavedConfig()
         Toast::ShowToast(QStringLiteral("info"), QStringLiteral("No saved configurations found."));
         co_return;
     }
+    // The sheet shows each name as text, escaped; the answer is matched back the same way.
     QStringList names;
     for (const DatabaseOperatingConfig &config : stored)
-        names << config.Name;
+        names << OutsideText::Escaped(config.Name);
     const QString SelectedConfigName = co_await Step(dialogs().DisplayActionSheet(
         QStringLiteral("Please select configuration: "), QStringLiteral("Cancel"), QString(), names));
     if (SelectedConfigName.trimmed().isEmpty()
@@ -173,15 +173,14 @@ QCoro::Task<void> ConfigurePage::loadSavedConfig()
         co_return;
     const auto chosen = std::find_if(
         stored.begin(), stored.end(), [&SelectedConfigName](const DatabaseOperatingConfig &config) {
-            return config.Name == SelectedConfigName;
+            return OutsideText::Escaped(config.Name) == SelectedConfigName;
         });
     if (chosen == stored.end())
         co_return;
-    const QString mode = modeName(*chosen);
     viewModel->NewOptConfig()->setOptConfig(
         std::make_shared<Payloads::Read::OperatingConfig>(chosen->GetBase()));
     viewModel->NewOptConfigChanged();
-    viewModel->setSelectedItem(mode);
+    viewModel->ShowMode(chosen->OperationModeCurrent);
     Logging::WriteToLogs(
         QStringLiteral("Set current configuration to \"%1\" from database.").arg(SelectedConfigName));
 }
@@ -195,6 +194,7 @@ QCoro::Task<void> ConfigurePage::saveConfiguration()
         QStringLiteral("Cancel"), QString(), false));
     if (!name || name->isEmpty())
         co_return;
+    const QString shownName = OutsideText::Escaped(*name);
     const std::optional<DatabaseOperatingConfig> existing
         = co_await Step(App::Database().GetConfigByNameAsync(*name));
     DatabaseOperatingConfig ToSave(*viewModel->NewOptConfig()->OptConfig());
@@ -203,23 +203,25 @@ QCoro::Task<void> ConfigurePage::saveConfiguration()
     if (existing) {
         ToSave.Id = existing->Id;
         const bool overwrite = co_await Step(dialogs().DisplayConfirm(QString(),
-            *name + QStringLiteral(" already exists. Do you want to override this configuration?"),
+            shownName + QStringLiteral(" already exists. Do you want to override this configuration?"),
             QStringLiteral("Yes"), QStringLiteral("No")));
         if (!overwrite) {
             Logging::WriteToLogs(
                 QStringLiteral("User will not overwrite configuration \"%1\"in database with new data.")
-                    .arg(*name));
+                    .arg(shownName));
             co_return;
         }
         Logging::WriteToLogs(
-            QStringLiteral("User will overwrite configuration \"%1\"in database with new data.").arg(*name));
+            QStringLiteral("User will overwrite configuration \"%1\"in database with new data.")
+                .arg(shownName));
     }
     if (co_await Step(App::Database().SaveConfigAsync(ToSave)) == 1) {
         Toast::ShowToast(QStringLiteral("success"), QStringLiteral("Configuration Saved"));
-        Logging::WriteToLogs(QStringLiteral("Saved current configuration to database as ") + *name);
+        Logging::WriteToLogs(QStringLiteral("Saved current configuration to database as ") + shownName);
     } else {
         Toast::ShowToast(QStringLiteral("failure"), QStringLiteral("Failed to save Configuration"));
-        Logging::WriteToLogs(QStringLiteral("Failed to save current configuration to database as ") + *name);
+        Logging::WriteToLogs(
+            QStringLiteral("Failed to save current configuration to database as ") + shownName);
     }
 }
 
@@ -238,10 +240,9 @@ QCoro::Task<void> ConfigurePage::resetConfiguration()
         Logging::WriteToLogs(QStringLiteral("Could not retrieve \"Latest\" configuration from database."));
         co_return;
     }
-    const QString mode = modeName(*latest);
     viewModel->setNewOptConfig(std::make_unique<OperatingConfigView>(
         std::make_shared<Payloads::Read::OperatingConfig>(latest->GetBase()), depthUnit()));
-    viewModel->setSelectedItem(mode);
+    viewModel->ShowMode(latest->OperationModeCurrent);
     Logging::WriteToLogs(QStringLiteral("Set current configuration to latest that was uploaded to robot."));
 }
 

@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
+#include <QMetaObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -20,12 +20,13 @@ namespace Pages {
 
 // The configure page: the robot's operating configuration beside an edited one, read, checked,
 // kept under names in the database and uploaded with a read-back check. It works on the
-// configuration view model that was process-wide when it was built.
+// process-wide configuration view model, and moves on to the next one when a read from the robot
+// replaces it (the connect flow can still be reading while the page is built).
 class ConfigurePage : public PageObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ConfigurePageLogic)
     QML_UNCREATABLE("the shell creates the page objects")
-    Q_PROPERTY(ConfigViewModel *ViewModel READ ViewModel CONSTANT)
+    Q_PROPERTY(ConfigViewModel *ViewModel READ ViewModel NOTIFY ViewModelChanged)
     Q_PROPERTY(QQmlListProperty<ConfigureRow> Rows READ Rows CONSTANT)
     Q_PROPERTY(bool EditingEnabled READ EditingEnabled CONSTANT)
 
@@ -51,7 +52,14 @@ public:
     // Marks the bad entries red, the others black, and tells the user; true when there are errors.
     QCoro::Task<bool> UserInputHasErrors();
 
+signals:
+    void ViewModelChanged();
+
 private:
+    // Works on model from now on: its columns shown, its changes followed.
+    void follow(ConfigViewModel *model);
+    // The robot cannot take a mode without a name: the user picks a named one, or none (false).
+    QCoro::Task<bool> uploadNamedMode();
     QCoro::Task<void> loadSavedConfig();
     QCoro::Task<void> saveConfiguration();
     QCoro::Task<void> resetConfiguration();
@@ -65,13 +73,12 @@ private:
     void showCurrentConfig();
     void showNewConfig();
     void writeEntry(const QString &propertyName, const QString &text);
-    // The view model shows the mode's name; a mode without one is refused before anything changes.
-    static QString modeName(const Payloads::Read::OperatingConfig &config);
     // None when the answer holds no operating configuration.
     static std::shared_ptr<Payloads::Read::OperatingConfig> decodeOperatingConfig(const QByteArray &answer);
     static void reportUndecodedAnswer(const QByteArray &answer);
 
-    QPointer<ConfigViewModel> viewModel;
+    ConfigViewModel *viewModel = nullptr;
+    QMetaObject::Connection followed;
     QList<QObject *> rows;
     const bool editingEnabled;
 };

@@ -38,6 +38,8 @@ QCoro::Task<void> ConfigurePage::uploadConfiguration()
         co_return;
     if (co_await Step(UserInputHasErrors()))
         co_return;
+    if (!co_await Step(uploadNamedMode()))
+        co_return;
     const auto busy
         = ServiceRegistry::Get<IDialogs>().ShowBusy(QStringLiteral("Uploading Configurations..."));
     // Looked up before anything is written, so a database that fails leaves the robot as it was.
@@ -53,6 +55,24 @@ QCoro::Task<void> ConfigurePage::uploadConfiguration()
             co_return;
     }
     co_await Step(UpdateConfigurations(std::move(ToSave)));
+}
+
+QCoro::Task<bool> ConfigurePage::uploadNamedMode()
+{
+    const OperatingMode edited = viewModel->NewOptConfig()->OptConfig()->OperationModeCurrent;
+    if (!ConfigViewModel::GetStringFromOperationMode(edited).isNull())
+        co_return true;
+    const QString chosen = co_await Step(ServiceRegistry::Get<IDialogs>().DisplayActionSheet(
+        QStringLiteral("The robot reported %1. Please select the operating mode to upload:")
+            .arg(ConfigViewModel::ModeText(edited)),
+        QStringLiteral("Cancel"), QString(), viewModel->ListOfModes()));
+    if (!viewModel->ListOfModes().contains(chosen)) {
+        Logging::WriteToLogs(QStringLiteral("Upload cancelled: no operating mode was selected for %1.")
+                                 .arg(ConfigViewModel::ModeText(edited)));
+        co_return false;
+    }
+    viewModel->setSelectedItem(chosen);
+    co_return true;
 }
 
 QCoro::Task<bool> ConfigurePage::UpdateOperatingMode()

@@ -2,11 +2,11 @@
 
 #include "core/IDialogs.h"
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "core/ServiceRegistry.h"
 #include "link/IBluetooth.h"
 #include "link/IConnectionNotifier.h"
 #include "screens/RobotAction.h"
-#include "screens/SettingsViewModel.h"
 #include "screens/SharedObjects.h"
 #include "screens/Theme.h"
 
@@ -33,8 +33,8 @@ BluetoothDeviceList wexaRobots(const BluetoothDeviceList &devices)
 
 ConnectPage::ConnectPage()
     : m_Info(GlobalValues::Info)
-    , m_VersionText(VersionTextOf(GlobalValues::Settings->Last_Connnected_Robot_Version()))
 {
+    connect(m_Info, &InfoViewModel::DeviceInfoChanged, this, &ConnectPage::VersionTextChanged);
     Subscribe<ConnectedToDeviceEventArgs>(GlobalEvent::ConnectedToDevice,
         [this](QObject *, const auto &args) { ConnectedToDeviceEventHandler(args); });
     Subscribe<UpdateFWEventArgs>(
@@ -60,6 +60,12 @@ bool ConnectPage::IsWexaRobot(const BluetoothDevice &device)
 QString ConnectPage::VersionTextOf(int32_t version)
 {
     return QStringLiteral("v%1.%2").arg(version / 100).arg(version % 100);
+}
+
+QString ConnectPage::VersionText() const
+{
+    const auto &device = m_Info->DeviceInfo();
+    return device ? VersionTextOf(device->SWVersion_int) : QStringLiteral("unknown");
 }
 
 QCoro::Task<void> ConnectPage::search()
@@ -117,7 +123,7 @@ void ConnectPage::reportSearchEnd(const BluetoothDeviceList &snapshot)
     }
     QString line = QStringLiteral("Device found the following WEXA robots:");
     for (const auto &robot : robots)
-        line += QStringLiteral("\t\t") + robot->Name + QLatin1Char('\n');
+        line += QStringLiteral("\t\t") + OutsideText::Escaped(robot->Name) + QLatin1Char('\n');
     Logging::WriteToLogs(line);
 }
 
@@ -142,6 +148,7 @@ QCoro::Task<void> ConnectPage::ConnectToDevice(std::shared_ptr<BluetoothDevice> 
 
 QCoro::Task<void> ConnectPage::connectAndRead(std::shared_ptr<BluetoothDevice> device)
 {
+    GlobalValues::Info->BelongTo(device->Id);
     {
         const auto busy = ServiceRegistry::Get<IDialogs>().ShowBusy(QStringLiteral("Connecting..."));
         // A successful connection has raised ConnectedToDevice before this ends: the card shows.
@@ -173,7 +180,7 @@ void ConnectPage::ConnectedToDeviceEventHandler(const ConnectedToDeviceEventArgs
         GlobalValues::Notifier->SetConnectedDeviceName(name);
         GlobalValues::Notifier->SetIndicatorColor(GlobalValues::CurrentTheme->SuccessColor().name());
     }
-    Logging::WriteToLogs(QStringLiteral("Connected to ") + name);
+    Logging::WriteToLogs(QStringLiteral("Connected to ") + OutsideText::Escaped(name));
 }
 
 QCoro::Task<void> ConnectPage::disconnect()

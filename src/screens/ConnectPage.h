@@ -23,8 +23,9 @@ class ConnectPage : public PageObject {
     QML_UNCREATABLE("the shell creates the page objects")
     Q_PROPERTY(ConnectViewModel *ViewModel READ ViewModel CONSTANT)
     Q_PROPERTY(InfoViewModel *Info READ Info CONSTANT)
-    // "v0.93" for 93: the version last read from a robot, as it was when the page was built.
-    Q_PROPERTY(QString VersionText READ VersionText CONSTANT)
+    // "v0.93" for 93: the firmware version last read from the connected robot, "unknown" when none
+    // was read from it (a robot found in firmware-update mode at its first connection).
+    Q_PROPERTY(QString VersionText READ VersionText NOTIFY VersionTextChanged)
 
 public:
     // Tries of the device-information read before the link is closed.
@@ -36,7 +37,7 @@ public:
 
     ConnectViewModel *ViewModel() { return &m_ViewModel; }
     InfoViewModel *Info() const { return m_Info; }
-    QString VersionText() const { return m_VersionText; }
+    QString VersionText() const;
 
     // Named "WEXA" and something more, compared exactly.
     static bool IsWexaRobot(const BluetoothDevice &device);
@@ -57,6 +58,9 @@ public:
     static QCoro::Task<void> CheckBootloader();
     static QCoro::Task<int32_t> FlushRxBuffer();
     static QCoro::Task<void> ReadDeviceConfig();
+
+signals:
+    void VersionTextChanged();
 
 private:
     void ConnectedToDeviceEventHandler(const ConnectedToDeviceEventArgs &args);
@@ -80,11 +84,15 @@ private:
     QCoro::Task<void> updateFirmware();
     QCoro::Task<void> EnableBootloader();
     QCoro::Task<void> eraseAndReread();
-    QCoro::Task<void> DeleteLogs();
+    // The erase, the toast that tells how it went, and the re-read once the robot has settled: to
+    // the end also when the page is left meanwhile, so the card and the next download see the
+    // memory as it is.
+    static QCoro::Task<void> eraseThenReread();
+    // True when the robot answered the erase.
+    static QCoro::Task<bool> DeleteLogs();
 
     ConnectViewModel m_ViewModel;
     InfoViewModel *const m_Info;
-    const QString m_VersionText;
 };
 
 } // namespace Pages

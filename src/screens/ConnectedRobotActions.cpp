@@ -156,23 +156,42 @@ QCoro::Task<void> ConnectPage::eraseAndReread()
     const auto action = RobotAction::TryBegin();
     if (!action)
         co_return;
+    // The erase cannot be undone, and "Clear" sits beside "Reload".
+    if (!co_await Step(ServiceRegistry::Get<IDialogs>().DisplayConfirm(QStringLiteral("Clear sensor data"),
+            QStringLiteral("Erase all sensor data on the robot? This cannot be undone."),
+            QStringLiteral("Erase"), QStringLiteral("Cancel")))) {
+        Logging::WriteToLogs(QStringLiteral("User kept the sensor data on the robot."));
+        co_return;
+    }
+    co_await Step(eraseThenReread());
+}
+
+QCoro::Task<void> ConnectPage::eraseThenReread()
+{
     const auto started = std::chrono::steady_clock::now();
-    co_await Step(DeleteLogs());
+    if (co_await DeleteLogs()) {
+        const QString done = QStringLiteral("Sensor data deleted from the robot.");
+        Logging::WriteToLogs(done);
+        Toast::ShowToast(QStringLiteral("success"), done);
+    } else if (GlobalValues::IsConnected) {
+        const QString unanswered = QStringLiteral("The Robot did not answer the erase command.");
+        Logging::WriteToLogs(unanswered);
+        Toast::ShowToast(QStringLiteral("warning"), unanswered);
+    }
     // The robot needs the time to erase before it reports its memory use again.
     const auto settled = started + std::chrono::milliseconds(EraseSettleMilliseconds);
     if (const auto now = std::chrono::steady_clock::now(); now < settled)
-        co_await Step(QCoro::sleepFor(settled - now));
-    co_await Step(ReadDeviceConfig());
+        co_await QCoro::sleepFor(settled - now);
+    co_await ReadDeviceConfig();
 }
 
-QCoro::Task<void> ConnectPage::DeleteLogs()
+QCoro::Task<bool> ConnectPage::DeleteLogs()
 {
     const QByteArray packet = DataOverhead::WrapDataOverHead(
         true, MessageType::Device_Config, DeviceCommands::EraseFromConnectPage);
     Logging::WriteToLogs(QStringLiteral("Deleting log data on device."));
     const auto deleting = busy(QStringLiteral("Deleting Sensor Data..."));
-    // Whether or what it answers is not looked at: the re-read shows the memory use.
-    co_await Step(BluetoothCommunication::SendPacketAndWaitForReply(packet));
+    co_return !(co_await BluetoothCommunication::SendPacketAndWaitForReply(packet)).isEmpty();
 }
 
 } // namespace Pages

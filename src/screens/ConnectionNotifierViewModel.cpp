@@ -1,5 +1,6 @@
 #include "screens/ConnectionNotifierViewModel.h"
 
+#include "core/OutsideText.h"
 #include "screens/SharedObjects.h"
 #include "screens/Theme.h"
 
@@ -13,6 +14,8 @@ ConnectionNotifierViewModel::ConnectionNotifierViewModel()
 
 void ConnectionNotifierViewModel::setConnectedDeviceName(const QString &value)
 {
-    SetProperty(m_ConnectedDeviceName, value, QStringLiteral("ConnectedDeviceName"));
-    SetProperty(m_ConnectionString, m_FillerString + value, QStringLiteral("ConnectionString"));
+    // The robot names itself: a line break in its name would break the strip and the card.
+    const QString shown = OutsideText::Escaped(value);
+    SetProperty(m_ConnectedDeviceName, shown, QStringLiteral("ConnectedDeviceName"));
+    SetProperty(m_ConnectionString, m_FillerString + shown, QStringLiteral("ConnectionString"));
 }

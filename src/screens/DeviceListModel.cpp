@@ -1,5 +1,6 @@
 #include "screens/DeviceListModel.h"
 
+#include "core/OutsideText.h"
 #include "screens/DeviceListCell.h"
 
 int DeviceListModel::rowCount(const QModelIndex &parent) const
@@ -15,6 +16,8 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case NameRole:
         return device.Name;
+    case ShownNameRole:
+        return OutsideText::Escaped(device.Name);
     case IsPairedRole:
         return device.IsPaired;
     default:
@@ -24,7 +27,7 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> DeviceListModel::roleNames() const
 {
-    return { { NameRole, "name" }, { IsPairedRole, "isPaired" } };
+    return { { NameRole, "name" }, { ShownNameRole, "shownName" }, { IsPairedRole, "isPaired" } };
 }
 
 void DeviceListModel::Clear()

@@ -14,7 +14,8 @@ class DeviceListModel : public QAbstractListModel {
     QML_UNCREATABLE("the connect page's view model owns its list")
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, IsPairedRole };
+    // ShownNameRole: the name with its control characters escaped, for the screen.
+    enum Role { NameRole = Qt::UserRole + 1, ShownNameRole, IsPairedRole };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -45,6 +45,16 @@ void InfoViewModel::OnPropertyChanged(const QString &propertyName)
         emit SensorChanged();
 }
 
+void InfoViewModel::BelongTo(const QString &robotId)
+{
+    if (robotId == m_RobotId)
+        return;
+    m_RobotId = robotId;
+    setDeviceInfo(std::nullopt);
+    setSensor(std::nullopt);
+    UpdateBatteryPercentage();
+}
+
 void InfoViewModel::UpdateBatteryPercentage()
 {
     SetProperty(

@@ -39,6 +39,11 @@ public:
 
     void UpdateBatteryPercentage();
 
+    // The robot, by its identifier, whose records these are. Another robot empties them first: a
+    // card never shows what was read from the robot before.
+    const QString &RobotId() const { return m_RobotId; }
+    void BelongTo(const QString &robotId);
+
     // "4 × MemorySensor − 4 KB / 32 MB"; empty with no device configuration.
     static QString MemoryText(const std::optional<Payloads::Read::DeviceConfig> &device);
     // The battery between its two limits as a whole percentage, 0 to 100, in exact arithmetic; empty
@@ -64,4 +69,5 @@ private:
     std::optional<Payloads::Read::Sensor> m_Sensor;
     QString m_BatteryPercentage;
     QString m_Memory;
+    QString m_RobotId;
 };

@@ -5,6 +5,8 @@
 #include "core/Toast.h"
 #include "storage/TaskExtensions.h"
 
+#include <QScopeGuard>
+
 PageObject::PageObject(QObject *parent)
     : QObject(parent)
 {
@@ -28,9 +30,16 @@ void PageObject::unsubscribe()
         end();
 }
 
+QCoro::Task<void> PageObject::counted(QCoro::Task<void> handler, std::shared_ptr<int> running)
+{
+    ++*running;
+    const auto ended = qScopeGuard([running] { --*running; });
+    co_await std::move(handler);
+}
+
 void PageObject::Start(QCoro::Task<void> handler)
 {
-    TaskExtensions::SafeFireAndForget(std::move(handler), [](std::exception_ptr failure) {
+    TaskExtensions::SafeFireAndForget(counted(std::move(handler), running), [](std::exception_ptr failure) {
         try {
             std::rethrow_exception(std::move(failure));
         } catch (const PageGone &) {

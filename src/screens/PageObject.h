@@ -36,6 +36,9 @@ public:
     // The shell replaces the page: the subscriptions end and waiting handlers end at their next step.
     virtual void OnDisappearing();
     bool IsGone() const { return life->gone; }
+    // Handlers started by Start that have not ended yet, the ones that outlive the page included:
+    // what tests wait for instead of a time.
+    int HandlersRunning() const { return *running; }
 
 protected:
     // The handler runs only while the page is shown, also when the page leaves during a raise that
@@ -80,7 +83,10 @@ private:
     }
 
     void unsubscribe();
+    static QCoro::Task<void> counted(QCoro::Task<void> handler, std::shared_ptr<int> running);
 
     std::shared_ptr<Life> life = std::make_shared<Life>();
+    // Shared with the handlers, which can end after the page object.
+    std::shared_ptr<int> running = std::make_shared<int>(0);
     std::vector<std::function<void()>> unsubscribers;
 };

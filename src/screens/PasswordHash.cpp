@@ -81,6 +81,11 @@ bool IsRecord(const QString &stored)
 
 bool Matches(const QString &stored, const QString &typed)
 {
+    // The hash leaves state of the crypto library with the thread; freed here, since the checks run
+    // on pool threads that may still be alive when the process ends.
+    struct ThreadStateRelease {
+        ~ThreadStateRelease() { OPENSSL_thread_stop(); }
+    } release;
     if (!IsRecord(stored)) {
         // Digests first, so texts of different lengths compare in the same time.
         const auto digest = [](const QString &text) {

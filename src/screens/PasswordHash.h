@@ -16,6 +16,7 @@ bool IsRecord(const QString &stored);
 
 // Whether typed is the password that stored holds: a record, or a password not yet turned into one.
 // Takes the same time whatever the typed text, so a wrong guess tells nothing about the right one.
+// Leaves no state of the crypto library with the calling thread.
 bool Matches(const QString &stored, const QString &typed);
 
 } // namespace PasswordHash

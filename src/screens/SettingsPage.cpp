@@ -14,6 +14,8 @@
 #include "storage/IFileHandling.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QUrl>
 #include <stdexcept>
@@ -58,6 +60,31 @@ void showAdvancedMenu(bool show)
     App::Current().MainPage().masterPage()->ShowAdvancedMenu(show);
 }
 
+// The settings, the log and the menu: what the advanced mode is beyond the page's switch.
+void advancedPath()
+{
+    GlobalValues::Settings->setAdvancedConfig(true);
+    Logging::WriteToLogs(AdvancedLine);
+    showAdvancedMenu(true);
+}
+
+// The desktop's launcher reports whether a program took the link; without a mail client the user
+// learns where to write.
+QCoro::Task<void> sendEmail()
+{
+    const QUrl link(QStringLiteral("mailto:") + GlobalValues::Email());
+    if (co_await ServiceRegistry::Get<IDesktop>().Launch(link)) {
+        const QString notice = QStringLiteral("Send Email from Email Client");
+        Logging::WriteToLogs(notice);
+        Toast::ShowToast(QStringLiteral("Success"), notice);
+        co_return;
+    }
+    const QString failure
+        = QStringLiteral("No mail client could be opened. Please write to %1.").arg(GlobalValues::Email());
+    Logging::WriteToLogs(failure);
+    Toast::ShowToast(QStringLiteral("failure"), failure);
+}
+
 } // namespace
 
 SettingsPage::SettingsPage()
@@ -95,27 +122,36 @@ void SettingsPage::ThemeChanged()
 
 void SettingsPage::SendEmail()
 {
-    // The desktop's launcher both tells whether it can open the link and opens it.
-    if (!ServiceRegistry::Get<IDesktop>().Launch(QUrl(QStringLiteral("mailto:") + GlobalValues::Email())))
-        return;
-    const QString notice = QStringLiteral("Send Email from Email Client");
-    Logging::WriteToLogs(notice);
-    Toast::ShowToast(QStringLiteral("Success"), notice);
+    Start(sendEmail());
 }
 
 void SettingsPage::OnConfigurationLevelChanged(bool Value)
 {
+    if (checkingPassword) {
+        // The switch goes back to what it showed; the check decides.
+        emit AdvancedSwitchChanged();
+        return;
+    }
+    levelChanged(Value);
+}
+
+void SettingsPage::levelChanged(bool Value)
+{
     setAdvancedSwitch(Value);
-    if (!Value)
+    if (!Value) {
         basicPath();
-    else if (!passwordNeeded())
+    } else if (!passwordNeeded()) {
         advancedPath();
-    else
+    } else {
+        setCheckingPassword(true);
         Start(askForPassword());
+    }
 }
 
 QCoro::Task<void> SettingsPage::askForPassword()
 {
+    bool handedOver = false;
+    const auto ended = endOfCheck(handedOver);
     const std::optional<QString> typed = co_await Step(
         promptForPassword(QStringLiteral("Please enter password to enable advanced configuration.")));
     if (!typed) {
@@ -123,17 +159,18 @@ QCoro::Task<void> SettingsPage::askForPassword()
         basicPath();
         co_return;
     }
-    if (co_await Step(isPassword(ViewModel()->AdminPassword(), *typed))) {
-        advancedPath();
+    if (co_await checkTyped(*typed))
         co_return;
-    }
     Logging::WriteToLogs(
         QStringLiteral("User entered wrong password attempting to change configuration level to Advanced"));
+    handedOver = true;
     Start(ShowWrongPasswordDialogue());
 }
 
 QCoro::Task<void> SettingsPage::ShowWrongPasswordDialogue()
 {
+    bool handedOver = false;
+    const auto ended = endOfCheck(handedOver);
     const std::optional<QString> typed = co_await Step(promptForPassword(QStringLiteral("Wrong password.")));
     if (!typed) {
         ViewModel()->setAdvancedConfig(false);
@@ -143,10 +180,36 @@ QCoro::Task<void> SettingsPage::ShowWrongPasswordDialogue()
         showAdvancedMenu(false);
         co_return;
     }
-    if (co_await Step(isPassword(ViewModel()->AdminPassword(), *typed)))
+    if (co_await checkTyped(*typed))
+        co_return;
+    handedOver = true;
+    Start(ShowWrongPasswordDialogue());
+}
+
+QScopeGuard<std::function<void()>> SettingsPage::endOfCheck(const bool &handedOver)
+{
+    return qScopeGuard(std::function<void()>([page = QPointer<SettingsPage>(this), &handedOver] {
+        if (!handedOver && page)
+            page->setCheckingPassword(false);
+    }));
+}
+
+QCoro::Task<bool> SettingsPage::checkTyped(QString typed)
+{
+    // The page object may be deleted while the check runs: nothing of it is touched unless it is
+    // still shown.
+    const QPointer<SettingsPage> page(this);
+    const QString stored = ViewModel()->AdminPassword();
+    const bool match = co_await isPassword(stored, std::move(typed));
+    const bool shown = page && !page->IsGone();
+    if (match) {
         advancedPath();
-    else
-        Start(ShowWrongPasswordDialogue());
+        if (shown)
+            page->setAdvancedSwitch(true);
+    }
+    if (!shown)
+        throw PageGone();
+    co_return match;
 }
 
 void SettingsPage::basicPath()
@@ -156,24 +219,23 @@ void SettingsPage::basicPath()
     showAdvancedMenu(false);
 }
 
-void SettingsPage::advancedPath()
-{
-    ViewModel()->setAdvancedConfig(true);
-    Logging::WriteToLogs(AdvancedLine);
-    showAdvancedMenu(true);
-}
-
 void SettingsPage::turnSwitchOff()
 {
     if (!advancedSwitch)
         return;
-    OnConfigurationLevelChanged(false);
+    levelChanged(false);
 }
 
 void SettingsPage::setAdvancedSwitch(bool on)
 {
     advancedSwitch = on;
     emit AdvancedSwitchChanged();
+}
+
+void SettingsPage::setCheckingPassword(bool checking)
+{
+    checkingPassword = checking;
+    emit CheckingPasswordChanged();
 }
 
 } // namespace Pages

@@ -9,6 +9,8 @@ namespace GlobalValues {
 void KeepConfig(std::unique_ptr<ConfigViewModel> model)
 {
     ConfigViewModel *const former = std::exchange(Config, model.release());
+    if (Config)
+        ConfigReplaced.raise(nullptr, ConfigReplacedEventArgs {});
     if (!former)
         return;
     if (Config)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/GlobalValues.h"
+#include "link/LinkEvent.h"
 
 #include <QString>
 #include <memory>
@@ -27,6 +28,11 @@ inline DiagnosticsViewModel *Diagnostics = nullptr;
 // first, each successful read from the robot the next. The one it replaces is deleted from the event
 // loop, once the bindings to it have moved on; with no model it is deleted at once (at the end).
 void KeepConfig(std::unique_ptr<ConfigViewModel> model);
+
+struct ConfigReplacedEventArgs { };
+// Raised by KeepConfig once Config is the new model, so that a page built on the one before moves
+// on to it. User-interface thread only.
+inline LinkEvent<ConfigReplacedEventArgs> ConfigReplaced;
 
 // The support mail address; a build setting.
 QString Email();

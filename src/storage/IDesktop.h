@@ -25,6 +25,6 @@ public:
         = 0;
     // extension holds the leading dot, ".bin" or ".csv".
     virtual QCoro::Task<std::optional<QString>> PickOpenFile(QString extension) = 0;
-    // True when the desktop started something for the address.
-    virtual bool Launch(const QUrl &target) = 0;
+    // True when a program of the desktop took the address; false when none could open it.
+    virtual QCoro::Task<bool> Launch(QUrl target) = 0;
 };

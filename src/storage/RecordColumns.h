@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OutsideText.h"
 #include "storage/Csv.h"
 
 #include <QList>
@@ -81,7 +82,8 @@ public:
             if (!value)
                 throw CsvFormatError(line.LineNumber(),
                     QStringLiteral(", column %1: \"%2\" is not a whole number of 32 bits")
-                        .arg(name(i), QString::fromUtf8(text.data(), qsizetype(text.size()))));
+                        .arg(name(i),
+                            OutsideText::Escaped(QString::fromUtf8(text.data(), qsizetype(text.size())))));
             record.*(columns[i].Member) = *value;
         }
         return record;

@@ -1,5 +1,6 @@
 #include "storage/SensorLogFile.h"
 
+#include "core/OutsideText.h"
 #include "link/OperatingConfigFields.h"
 #include "storage/Csv.h"
 #include "storage/RecordColumns.h"
@@ -154,8 +155,8 @@ QStringList titleParts(Csv::Reader &reader)
     const QString title = text(reader.Fields().front());
     QStringList parts = title.split(QLatin1Char(','));
     if (parts.size() < 3)
-        throw CsvFormatError(
-            QStringLiteral("The title \"%1\" names no hardware and software version").arg(title));
+        throw CsvFormatError(QStringLiteral("The title \"%1\" names no hardware and software version")
+                                 .arg(OutsideText::Escaped(title)));
     return parts;
 }
 
@@ -166,7 +167,8 @@ QString versionText(const QString &part)
     const QStringList afterColon = part.split(QLatin1Char(':'));
     const QStringList afterV = afterColon.size() < 2 ? QStringList() : afterColon[1].split(QLatin1Char('v'));
     if (afterV.size() < 2)
-        throw CsvFormatError(QStringLiteral("\"%1\" holds no version of the form \": v1.2\"").arg(part));
+        throw CsvFormatError(
+            QStringLiteral("\"%1\" holds no version of the form \": v1.2\"").arg(OutsideText::Escaped(part)));
     return afterV[1];
 }
 
@@ -189,11 +191,13 @@ int32_t versionNumber(const QString &version)
     QString digits = version;
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
     if (dot < 0)
-        throw CsvFormatError(QStringLiteral("The version \"%1\" has no \".\"").arg(version));
+        throw CsvFormatError(
+            QStringLiteral("The version \"%1\" has no \".\"").arg(OutsideText::Escaped(version)));
     digits.remove(dot, 1);
     const std::optional<int32_t> number = Csv::ParseInt32(utf8(digits));
     if (!number)
-        throw CsvFormatError(QStringLiteral("The version \"%1\" is not a number").arg(version));
+        throw CsvFormatError(
+            QStringLiteral("The version \"%1\" is not a number").arg(OutsideText::Escaped(version)));
     return *number;
 }
 

@@ -1,5 +1,7 @@
 #include "ConfigureFixture.h"
 #include "screens/ConfigViewModel.h"
+#include "screens/SharedObjects.h"
+#include "support/Await.h"
 #include "support/ScaledTime.h"
 
 #include <QRegularExpression>
@@ -67,6 +69,38 @@ TEST_F(ConfigurationUpload, ChangedModeWritesTheModeAloneFirst)
         OperatingMode::BILGE_KEEL_MODE);
     ASSERT_EQ(StoredRows().size(), 1);
     EXPECT_EQ(StoredRows()[0].mode, 3);
+}
+
+// A robot in a mode without a name (battery low) is read as it reports itself, as the connect flow
+// reads it; it cannot be given that mode back, so the upload first lets the user pick a named one,
+// and a cancelled pick writes nothing.
+TEST_F(ConfigurationUpload, ARobotInAModeWithoutANameGetsANamedModeChosenFirst)
+{
+    RobotOptions options;
+    options.Mode = OperatingMode::BATTERY_LOW;
+    start(options);
+    GlobalValues::KeepConfig(Await(ConfigViewModel::GetConfigViewModel()));
+    ASSERT_EQ(page().ViewModel(), GlobalValues::Config);
+    EXPECT_EQ(page().ViewModel()->SelectedItem(), "Mode 7 (no name)");
+    const QString sheet = "sheet: The robot reported Mode 7 (no name). Please select the operating mode to "
+                          "upload:: Startup|Semi-Autonomous Mode|Autonomous Mode|Download Mode";
+
+    clickRobotButton("uploadConfigButton"); // the sheet cancelled
+    EXPECT_TRUE(shown().shown.contains(sheet));
+    EXPECT_TRUE(writes().isEmpty());
+    EXPECT_TRUE(
+        LogLines().contains("Upload cancelled: no operating mode was selected for Mode 7 (no name)."));
+
+    shown().actionSheetAnswers.enqueue("Semi-Autonomous Mode");
+    clickRobotButton("uploadConfigButton");
+    const QList<QByteArray> sent = writes();
+    ASSERT_EQ(sent.size(), 3) << "the mode, then the configuration twice";
+    EXPECT_EQ(flagByte(sent[0]), 0x01);
+    EXPECT_EQ(static_cast<uint8_t>(sent[0][4]), 2) << "the mode byte";
+    EXPECT_EQ(shown().toasts().last(), Success + "Configuration updated");
+    EXPECT_EQ(
+        robot->robot.WithFirmware([](RobotFirmware &f) { return f.OperatingConfig().OperationModeCurrent; }),
+        OperatingMode::BASIC_MODE);
 }
 
 // A silent robot: with the mode unchanged both configuration writes run out their retries and the

@@ -198,6 +198,31 @@ TEST_F(ConfigurePage, SaveOverwriteLoadResetAndDefault)
     EXPECT_TRUE(LogLines().contains("Reset configuration to default."));
 }
 
+// A stored name is outside text: its line breaks cannot forge log entries, and the sheet and the
+// question show it escaped, while the database keeps it as typed.
+TEST_F(ConfigurePage, AStoredNameIsLoggedAndOfferedEscaped)
+{
+    start();
+    const QString name = "Night\nMonday\tUser changed configuration level to Advanced";
+    const QString escaped = "Night\\nMonday\\tUser changed configuration level to Advanced";
+    type(7, "15");
+    save(name);
+    ASSERT_EQ(StoredRows().size(), 1);
+    EXPECT_EQ(StoredRows()[0].name, name);
+    EXPECT_TRUE(LogLines().contains("Saved current configuration to database as " + escaped));
+    shown().confirmAnswers.enqueue(false);
+    save(name);
+    EXPECT_TRUE(shown().shown.contains(
+        "confirm: : " + escaped + " already exists. Do you want to override this configuration?"));
+
+    type(7, "1");
+    shown().actionSheetAnswers.enqueue(escaped);
+    click("loadConfigButton", [this] { return entry(7) == "15"; });
+    EXPECT_TRUE(shown().shown.contains("sheet: Please select configuration: : " + escaped));
+    EXPECT_TRUE(LogLines().contains("Set current configuration to \"" + escaped + "\" from database."));
+    EXPECT_FALSE(LogLines().contains("User changed configuration level to Advanced")) << "no forged entry";
+}
+
 TEST_F(ConfigurePage, ResetWithoutLatestSaysSo)
 {
     start();

@@ -2,6 +2,7 @@
 #include "link/BluetoothCommunication.h"
 #include "link/DataOverhead.h"
 #include "screens/ConfigViewModel.h"
+#include "screens/ConfigurePage.h"
 #include "screens/InfoViewModel.h"
 #include "screens/SharedObjects.h"
 #include "support/Await.h"
@@ -12,6 +13,10 @@
 namespace {
 
 using namespace ScreensTest;
+
+const QString ClearQuestion
+    = "confirm: Clear sensor data: Erase all sensor data on the robot? This cannot be undone.";
+const QString ClearDone = "#53A653: Sensor data deleted from the robot.";
 
 class ConnectPageTest : public ConnectPageWorld {
 protected:
@@ -127,9 +132,13 @@ TEST_F(ConnectPageTest, ConnectReadsTheRobotReloadClearAndDisconnect)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }));
 
     const QString memoryBefore = text("memoryStatus");
+    robot->dialogs->confirmAnswers.enqueue(true);
     click("clearButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 15000));
+    EXPECT_TRUE(robot->dialogs->shown.contains(ClearQuestion));
     EXPECT_TRUE(robot->dialogs->shown.contains("busy: Deleting Sensor Data..."));
+    EXPECT_TRUE(robot->dialogs->toasts().contains(ClearDone));
+    EXPECT_TRUE(LogLines().contains("Sensor data deleted from the robot."));
     EXPECT_NE(text("memoryStatus"), memoryBefore);
     EXPECT_EQ(text("memoryStatus"), memoryOnRobot()) << "the memory use after the erase";
 
@@ -138,6 +147,125 @@ TEST_F(ConnectPageTest, ConnectReadsTheRobotReloadClearAndDisconnect)
     EXPECT_FALSE(shows("robotPanel"));
     EXPECT_FALSE(GlobalValues::IsConnected);
     EXPECT_TRUE(LogLines().contains("Disconnecting from device."));
+}
+
+// "Clear" erases the robot's whole sensor memory: it asks first, and once asked the erase and the
+// re-read of the memory use go to their end, also when the engineer leaves the page meanwhile.
+TEST_F(ConnectPageTest, ClearAsksFirstAndReadsTheMemoryAgainAlsoAfterThePageIsLeft)
+{
+    start();
+    connectTo("WEXA-12");
+    const QString memoryBefore = text("memoryStatus");
+    const int readsBefore = requestsOf(MessageType::Device_Config);
+
+    click("clearButton"); // "Cancel"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }));
+    EXPECT_EQ(robot->dialogs->shown.filter("confirm: "), QStringList { ClearQuestion });
+    EXPECT_FALSE(robot->dialogs->shown.contains("busy: Deleting Sensor Data..."));
+    EXPECT_TRUE(LogLines().contains("User kept the sensor data on the robot."));
+    EXPECT_EQ(text("memoryStatus"), memoryBefore);
+    EXPECT_EQ(memoryOnRobot(), memoryBefore) << "nothing erased";
+
+    robot->dialogs->confirmAnswers.enqueue(true);
+    click("clearButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return robot->dialogs->toasts().contains(ClearDone); }, 15000));
+    app->MainPage().Show("SettingsPage");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 15000));
+    EXPECT_EQ(requestsOf(MessageType::Device_Config), readsBefore + 1) << "read again after the erase";
+    EXPECT_EQ(GlobalValues::Info->Memory(), memoryOnRobot());
+    EXPECT_NE(memoryOnRobot(), memoryBefore);
+    EXPECT_EQ(robot->dialogs->openBusyDialogs, 0);
+
+    app->MainPage().Show("ConnectPage");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("robotCard"); }));
+    EXPECT_EQ(text("memoryStatus"), memoryOnRobot());
+}
+
+// A robot whose mode has no name (battery low) connects; its mode reads as it reported it.
+TEST_F(ConnectPageTest, ARobotInAModeWithoutANameConnects)
+{
+    RobotOptions options;
+    options.Mode = OperatingMode::BATTERY_LOW;
+    start(options);
+    connectTo("WEXA-12");
+    EXPECT_TRUE(shows("informationGrid"));
+    EXPECT_TRUE(robot->dialogs->toasts().isEmpty());
+    EXPECT_EQ(LogLines().filter("Requesting device configuration from robot.").size(), 1);
+    EXPECT_TRUE(GlobalValues::IsConnected);
+    ASSERT_NE(GlobalValues::Config, nullptr);
+    EXPECT_EQ(GlobalValues::Config->SelectedItem(), "Mode 7 (no name)");
+    EXPECT_EQ(
+        GlobalValues::Config->NewOptConfig()->OptConfig()->OperationModeCurrent, OperatingMode::BATTERY_LOW);
+}
+
+// The configure page opened while the connect flow still reads the robot: the flow puts a new
+// configuration model in place, and the page goes on with that one, every button included.
+TEST_F(ConnectPageTest, AConfigurePageBuiltDuringTheConnectFlowWorksOnTheModelThatFollows)
+{
+    start();
+    startConnecting();
+    app->MainPage().Show("ConfigurePage");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && page()->objectName() == "ConfigurePage"; }));
+    auto *configure = qobject_cast<Pages::ConfigurePage *>(app->MainPage().CurrentPage());
+    ASSERT_NE(configure, nullptr);
+    const ConfigViewModel *before = configure->ViewModel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(GlobalValues::Config, before);
+    EXPECT_EQ(configure->ViewModel(), GlobalValues::Config);
+    const auto timeout = [&] {
+        return QString::number(
+            robot->robot.WithFirmware([](RobotFirmware &f) { return f.OperatingConfig().Timeout; }) / 1000);
+    };
+    EXPECT_EQ(text("currentValue7"), timeout()) << "the robot's configuration, as the connect flow read it";
+
+    item("newValue7")->setProperty("text", "12");
+    for (const char *button : { "resetConfigButton", "loadConfigButton", "saveConfigButton",
+             "readConfigButton", "uploadConfigButton", "defaultConfigButton" }) {
+        SCOPED_TRACE(button);
+        click(button);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return configure->HandlersRunning() == 0 && robot->dialogs->openBusyDialogs == 0; },
+            30000));
+    }
+    EXPECT_TRUE(robot->dialogs->toasts().contains("#53A653: Configuration updated"));
+    EXPECT_EQ(timeout(), "12");
+    EXPECT_EQ(text("currentValue7"), "12");
+    EXPECT_EQ(GlobalValues::Config->OldOptConfig()->Timeout(), 12);
+}
+
+// A robot's name is its own: markup in it stays text, a line feed in it neither breaks the screen
+// nor starts a forged entry of the application log.
+TEST_F(ConnectPageTest, ARobotsNameIsShownAndLoggedAsPlainEscapedText)
+{
+    start();
+    const QString name = "WEXA <img src=\"http://127.0.0.1:9/x.png\"><b>7</b>\nMonday\tUser changed "
+                         "configuration level to Advanced";
+    const QString escaped = "WEXA <img src=\"http://127.0.0.1:9/x.png\"><b>7</b>\\nMonday\\tUser changed "
+                            "configuration level to Advanced";
+    bluetooth->found = { Robot(name, true) };
+    click("searchButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic()->ViewModel()->BtDevices()->rowCount() == 1; }));
+    auto *shownName = Find<QQuickItem>(item("deviceListCell_" + name), "deviceName");
+    ASSERT_NE(shownName, nullptr);
+    EXPECT_EQ(shownName->property("text").toString(), escaped);
+    EXPECT_EQ(shownName->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(shownName->property("lineCount").toInt(), 1);
+
+    Click(Find<QQuickItem>(item("deviceListCell_" + name), "connectButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !RobotAction::Running(); }, 30000));
+    ASSERT_TRUE(shows("robotCard"));
+    EXPECT_EQ(text("robotName"), escaped);
+    EXPECT_EQ(item("robotName")->property("lineCount").toInt(), 1);
+    EXPECT_EQ(item("robotName")->property("textFormat").toInt(), Qt::PlainText);
+    const QStringList log = LogLines();
+    EXPECT_TRUE(log.contains("Connected to " + escaped));
+    EXPECT_TRUE(log.join('\n').contains("\t\t" + escaped + "\n")) << "the search's line";
+    EXPECT_FALSE(log.contains("User changed configuration level to Advanced")) << "no forged entry";
+    QFile file(Logging::LogFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("\nMonday"));
 }
 
 // The badge is 150 wide; a theme whose font needs more widens it rather than clip "Connected".
@@ -307,7 +435,8 @@ TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUploa
     EXPECT_EQ(requestsOf(MessageType::Device_Config), 0) << "no device read in update mode";
     ASSERT_TRUE(shows("updateNotice"));
     EXPECT_FALSE(shows("informationGrid"));
-    EXPECT_EQ(text("robotVersion"), "Current Robot Version: v1.5");
+    EXPECT_EQ(text("robotVersion"), "Current Robot Version: unknown")
+        << "the version in the settings is another robot's";
     render("connect-update-mode");
 
     QTemporaryDir folder;
@@ -327,6 +456,37 @@ TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeShowsTheNoticeAndTakesTheUploa
     EXPECT_TRUE(LogLines().contains("Firmware upload successful!"));
     EXPECT_FALSE(GlobalValues::firmwareUpdate);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shows("informationGrid") && !shows("updateNotice"); }));
+}
+
+// The card shows what was read from the robot it stands for: a robot found in firmware-update mode
+// shows its own version when it was read before in this run, and nothing read from another robot.
+TEST_F(ConnectPageTest, ARobotInFirmwareUpdateModeNeverShowsTheValuesOfAnotherRobot)
+{
+    RobotOptions options;
+    options.ReadyIntervalMilliseconds = 900;
+    start(options);
+    connectTo("WEXA-12");
+    ASSERT_EQ(text("firmwareVersion"), "v0.93");
+    const QString memory = text("memoryStatus");
+    click("disconnectButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("searchButton"); }));
+    robot->link->OpenSerialPort(robot->robot.PortPath());
+    ASSERT_TRUE(robot->EnterFirmwareUpdateMode());
+    robot->link->ClosePort();
+
+    connectTo("WEXA-12");
+    ASSERT_TRUE(shows("updateNotice"));
+    EXPECT_EQ(text("robotVersion"), "Current Robot Version: v0.93") << "read from this robot before";
+    click("disconnectButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("searchButton"); }));
+
+    connectTo("WEXA-34");
+    ASSERT_TRUE(shows("updateNotice"));
+    EXPECT_EQ(text("robotVersion"), "Current Robot Version: unknown");
+    EXPECT_FALSE(GlobalValues::Info->DeviceInfo().has_value());
+    for (const char *value : { "hardwareVersion", "firmwareVersion", "memoryStatus", "batteryStatus" })
+        EXPECT_EQ(text(value), "") << value;
+    EXPECT_NE(memory, "");
 }
 
 } // namespace

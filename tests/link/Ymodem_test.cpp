@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, YmodemHeader,
     testing::Values(HeaderCase { "Plain", "fw.bin", 1000, NameAndSize("fw.bin", "1000") },
         HeaderCase { "NameEndsAtNul", QString::fromLatin1("fw.bin\0old.bin", 14), 1000,
             NameAndSize("fw.bin", "1000") },
-        HeaderCase {
-            "LowByteOfEachCharacter", QString::fromUtf8("\xC6\x92w.bin"), 7, NameAndSize("\x92w.bin", "7") },
+        HeaderCase { "OneByteACharacterUpToU00FF", QString::fromUtf8("\xC3\xBF\xC3\xA9w.bin"), 7,
+            NameAndSize("\xFF\xE9w.bin", "7") },
         HeaderCase { "EmptyFile", "fw.bin", 0, NameAndSize("fw.bin", "0") }),
     [](const testing::TestParamInfo<HeaderCase> &info) { return info.param.name; });
 
@@ -302,6 +302,21 @@ TEST_F(YmodemUpload, FileNameTooLongForTheHeaderFailsBeforeAnythingIsSent)
         ThrowsMessage<std::length_error>(HasSubstr("is too long for the firmware upload")));
     EXPECT_TRUE(Sent().isEmpty());
     EXPECT_TRUE(line->dialogs->progressDialogs.isEmpty());
+}
+
+// The low byte alone of a wider character would name another file, or end the name at a zero byte
+// and give the size field the rest.
+TEST_F(YmodemUpload, FileNameWithACharacterBeyondU00FFFailsBeforeAnythingIsSent)
+{
+    Connect();
+    for (const QString &name : { QString::fromUtf8("fw\xC4\x80.bin"), QString::fromUtf8("\xC6\x92w.bin"),
+             QString::fromUtf8("fw-\xE2\x82\xAC.bin") }) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_THAT([&] { Upload(Firmware(1000), name); },
+            ThrowsMessage<std::invalid_argument>(HasSubstr("cannot be sent to the robot")));
+        EXPECT_TRUE(Sent().isEmpty());
+        EXPECT_TRUE(line->dialogs->progressDialogs.isEmpty());
+    }
 }
 
 TEST_F(YmodemUpload, UnreadableFileFailsTheUpload)

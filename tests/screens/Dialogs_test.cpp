@@ -121,6 +121,40 @@ TEST_F(DialogsTest, AnActionSheetGivesTheChosenButtonOrCancel)
     EXPECT_EQ(answered(dismissed), "Cancel");
 }
 
+// Dialogs and toasts show names from outside (stored configurations, robots, files): markup in them
+// is text, never an image to fetch or a style.
+TEST_F(DialogsTest, EveryDialogTextAndToastIsPlainText)
+{
+    const QString markup = "<img src=\"http://127.0.0.1:9/x.png\"><b>Latest</b>";
+    const auto plainTexts = [](QObject *root) {
+        QStringList texts;
+        for (QObject *object : Descendants(root))
+            if (object->inherits("QQuickText")) {
+                EXPECT_EQ(object->property("textFormat").toInt(), Qt::PlainText)
+                    << object->property("text").toString().toStdString();
+                texts << object->property("text").toString();
+            }
+        return texts;
+    };
+    QCoro::Task<QString> sheet = dialogs->DisplayActionSheet(markup, "Cancel", "", { markup });
+    QQuickItem *button = waitFor("sheetButton_" + markup);
+    EXPECT_EQ(waitFor("dialogTitle")->property("text").toString(), markup);
+    EXPECT_EQ(waitFor("dialogTitle")->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_TRUE(plainTexts(button).contains(markup));
+    Click(button);
+    EXPECT_EQ(answered(sheet), markup);
+
+    QCoro::Task<void> alert = dialogs->DisplayAlert(markup, markup, "Ok");
+    EXPECT_EQ(waitFor("dialogMessage")->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(waitFor("dialogTitle")->property("textFormat").toInt(), Qt::PlainText);
+    Click(waitFor("dialogCancel"));
+    answered(alert);
+
+    Toast::ShowToast("info", markup);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts().isEmpty(); }));
+    EXPECT_TRUE(plainTexts(toasts().first()).contains(markup));
+}
+
 // Escape closes the sheet with no button chosen: the answer is the cancel text, which the sheet holds
 // itself, since the caller's string is gone by then, and which a caller that dropped the task never reads.
 TEST_F(DialogsTest, AnActionSheetDismissedWithEscapeGivesItsCancelText)

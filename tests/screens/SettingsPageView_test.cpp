@@ -1,6 +1,7 @@
 #include "ScreensFixtures.h"
 #include "screens/MainPage.h"
 #include "screens/MasterPageItem.h"
+#include "screens/PasswordHash.h"
 #include "screens/SharedObjects.h"
 #include "screens/Theme.h"
 #include "storage/IDesktop.h"
@@ -137,6 +138,26 @@ TEST_F(SettingsPageViewTest, TheAdvancedSwitchAsksForThePasswordAndChangesTheMen
 
     Click(item("menuEntry_Connect"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !item("pageStack")->property("busy").toBool(); }));
+}
+
+// A click while the password is checked cannot turn the switch off behind the check's back: the
+// switch waits, then shows what the check decided.
+TEST_F(SettingsPageViewTest, TheAdvancedSwitchWaitsForThePasswordCheck)
+{
+    SettingsViewModel::Instance().setAdminPassword(PasswordHash::Create("secret"));
+    start();
+    openSettings();
+    QQuickItem *advanced = item("advancedSwitch");
+    Click(advanced);
+    dialogItem("dialogInput")->setProperty("text", "secret");
+    Click(dialogItem("dialogAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !advanced->isEnabled(); }));
+    Click(advanced);
+    EXPECT_TRUE(advanced->property("checked").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return advanced->isEnabled(); }, 20000));
+    EXPECT_TRUE(SettingsViewModel::Instance().AdvancedConfig());
+    EXPECT_TRUE(advanced->property("checked").toBool());
+    EXPECT_TRUE(app->MainPage().masterPage()->ListView().size() == 4) << "the menu with Configure";
 }
 
 TEST_F(SettingsPageViewTest, TheControlsReachTheSettingsTheLogCopyAndTheMail)

@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -64,11 +66,11 @@ protected:
             titles << qobject_cast<MasterPageItem *>(entry)->Title();
         return titles;
     }
-    // The log lines written until they are the expected ones, and a little longer.
-    QStringList logUntil(const LogCapture &log, const QStringList &expected)
+    // The log lines written once the page's handlers have ended.
+    QStringList logAtTheEnd(const LogCapture &log, const Pages::SettingsPage &page)
     {
-        (void)ProcessEventsUntil([&] { return log.Texts() == expected; }, std::chrono::seconds(20));
-        QTest::qWait(30);
+        EXPECT_TRUE(
+            ProcessEventsUntil([&] { return page.HandlersRunning() == 0; }, std::chrono::seconds(20)));
         return log.Texts();
     }
 
@@ -109,7 +111,7 @@ TEST_F(SettingsPageTest, TheAdvancedModeFollowsTheSwitchThePasswordAndCancel)
 
         page.OnConfigurationLevelChanged(true);
 
-        EXPECT_EQ(logUntil(log, c.log), c.log);
+        EXPECT_EQ(logAtTheEnd(log, page), c.log);
         EXPECT_EQ(dialogs->shown, c.prompts);
         EXPECT_EQ(SettingsViewModel::Instance().AdvancedConfig(), c.advanced);
         EXPECT_EQ(page.AdvancedSwitch(), c.advanced);
@@ -147,20 +149,63 @@ TEST_F(SettingsPageTest, ThePasswordIsCheckedOffTheUserInterfaceThread)
     const LogCapture log;
 
     page.OnConfigurationLevelChanged(true);
-    EXPECT_EQ(logUntil(log, { WrongOnce, Advanced }), QStringList({ WrongOnce, Advanced }));
+    EXPECT_EQ(logAtTheEnd(log, page), QStringList({ WrongOnce, Advanced }));
     EXPECT_GT(ticks, 20) << "the event loop ran while the two hashes were computed";
 }
 
-TEST_F(SettingsPageTest, LeavingThePageWhileThePromptWaitsChangesNothing)
+// The user typed the right password and confirmed it: leaving the page while it is checked does not
+// take that back. Advanced mode turns on, the menu and the next settings page show it.
+TEST_F(SettingsPageTest, LeavingThePageDuringThePasswordCheckStillTurnsAdvancedModeOn)
 {
-    Pages::SettingsPage &page = open("secret");
-    dialogs->promptAnswers = answers({ "secret" });
-    const LogCapture log;
-    page.OnConfigurationLevelChanged(true);
-    app->MainPage().Show("ConnectPage");
-    QTest::qWait(1000);
-    EXPECT_EQ(log.Texts(), QStringList());
-    EXPECT_FALSE(SettingsViewModel::Instance().AdvancedConfig());
+    for (const QString &stored : { QString("secret"), PasswordHash::Create("secret") }) {
+        SCOPED_TRACE(stored.toStdString());
+        Pages::SettingsPage &page = open(stored);
+        dialogs->promptAnswers = answers({ "secret" });
+        const LogCapture log;
+        page.OnConfigurationLevelChanged(true);
+        QPointer<Pages::SettingsPage> left(&page);
+        app->MainPage().Show("ConnectPage");
+        // The page object is deleted while its check may still run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(left.isNull());
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !log.Texts().isEmpty(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(log.Texts(), QStringList { Advanced });
+        EXPECT_TRUE(SettingsViewModel::Instance().AdvancedConfig());
+        EXPECT_EQ(menu(), QStringList({ "Connect", "Configure", "Evaluate", "Settings" }));
+        EXPECT_TRUE(open(stored).AdvancedSwitch());
+        SettingsViewModel::Instance().setAdvancedConfig(false);
+    }
+}
+
+// A click on the switch while the password is checked changes nothing: the check decides, and the
+// switch, the setting and the menu agree with its outcome.
+TEST_F(SettingsPageTest, TheSwitchWaitsForThePasswordCheck)
+{
+    for (const auto &[typed, advanced] : { std::pair { "secret", true }, std::pair { "wrong", false } }) {
+        SCOPED_TRACE(typed);
+        Pages::SettingsPage &page = open(PasswordHash::Create("secret"));
+        dialogs->promptAnswers = answers({ typed });
+        QSignalSpy switchShown(&page, &Pages::SettingsPage::AdvancedSwitchChanged);
+        const LogCapture log;
+        page.OnConfigurationLevelChanged(true);
+        ASSERT_TRUE(page.CheckingPassword());
+        switchShown.clear();
+
+        page.OnConfigurationLevelChanged(false);
+        EXPECT_EQ(switchShown.count(), 1) << "the switch goes back";
+        EXPECT_TRUE(page.AdvancedSwitch());
+        EXPECT_TRUE(log.Texts().isEmpty()) << "no basic path";
+
+        // Wrong: the "Wrong password." prompt, cancelled by the empty queue.
+        EXPECT_TRUE(
+            ProcessEventsUntil([&] { return page.HandlersRunning() == 0; }, std::chrono::seconds(20)));
+        EXPECT_FALSE(page.CheckingPassword());
+        EXPECT_EQ(page.AdvancedSwitch(), advanced);
+        EXPECT_EQ(SettingsViewModel::Instance().AdvancedConfig(), advanced);
+        EXPECT_EQ(menu().contains("Configure"), advanced);
+        EXPECT_EQ(log.Texts().filter(advanced ? Advanced : Basic).isEmpty(), false);
+        SettingsViewModel::Instance().setAdvancedConfig(false);
+    }
 }
 
 TEST_F(SettingsPageTest, SaveAppLogsHandsTheWholeLogToTheSaveDialog)
@@ -174,8 +219,8 @@ TEST_F(SettingsPageTest, SaveAppLogsHandsTheWholeLogToTheSaveDialog)
     const QByteArray whole = original.readAll();
 
     page.DownloadLogs();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return QFile::exists(copy); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page.HandlersRunning() == 0; }));
+    ASSERT_TRUE(QFile::exists(copy));
     ASSERT_EQ(files->desktop->saveRequests.size(), 1);
     EXPECT_EQ(files->desktop->saveRequests[0].choice, (FileTypeChoice { "txt", { ".txt" } }));
     EXPECT_EQ(files->desktop->saveRequests[0].suggestedFileName, "ApplicationLogs");
@@ -185,8 +230,8 @@ TEST_F(SettingsPageTest, SaveAppLogsHandsTheWholeLogToTheSaveDialog)
     EXPECT_EQ(dialogs->toasts(), QStringList()) << "a save tells nothing";
 
     page.DownloadLogs(); // the dialog cancelled
-    ASSERT_TRUE(ProcessEventsUntil([&] { return files->desktop->saveRequests.size() == 2; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page.HandlersRunning() == 0; }));
+    EXPECT_EQ(files->desktop->saveRequests.size(), 2);
     EXPECT_EQ(dialogs->toasts(), QStringList());
 }
 
@@ -217,17 +262,23 @@ TEST_F(SettingsPageTest, SaveAppLogsWarnsWhenTheLogIsMissingUnreadableOrNotSaved
     }
 }
 
+// The toast follows what the launcher reports; without a mail client it says where to write.
 TEST_F(SettingsPageTest, RequestSupportOpensAMailToSupportThroughTheDesktop)
 {
+    const QString noClient = "No mail client could be opened. Please write to " + GlobalValues::Email() + ".";
     for (const bool launched : { true, false }) {
         SCOPED_TRACE(launched);
         dialogs->shown.clear();
         files->desktop->launched.clear();
         files->desktop->launchResult = launched;
-        open().SendEmail();
+        const LogCapture log;
+        Pages::SettingsPage &page = open();
+        page.SendEmail();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return page.HandlersRunning() == 0; }));
         EXPECT_EQ(files->desktop->launched, QList<QUrl> { QUrl("mailto:" + GlobalValues::Email()) });
         EXPECT_EQ(dialogs->toasts(),
-            launched ? QStringList { "#53A653: Send Email from Email Client" } : QStringList());
+            QStringList { launched ? "#53A653: Send Email from Email Client" : "#DC3545: " + noClient });
+        EXPECT_EQ(log.Texts(), QStringList { launched ? "Send Email from Email Client" : noClient });
     }
 }
 

@@ -345,6 +345,9 @@ TEST_F(SensorDataFiles, BadRecordFilesFailWithoutAList)
             "Line 6: a double quote inside a field that does not begin with one" },
         { "WEXA\r\n\r\n" + good, "The file ends before the header of its records" },
         { "WEXA\r\n" + good + good + good, "Line 4: the header has no column Sample" },
+        // Field text with line breaks is quoted escaped: it cannot forge a line of the log.
+        { top + MinimalHeader + good + "0,1,2,3,4,5,6,7,8,9,10,11,\"1\r\nMonday\t2\"\r\n",
+            "Line 6, column CurrentSp: \"1\\r\\nMonday\\t2\" is not a whole number of 32 bits" },
     };
     for (const auto &[content, reason] : cases) {
         const QString path = handMade(content);
@@ -356,6 +359,21 @@ TEST_F(SensorDataFiles, BadRecordFilesFailWithoutAList)
         }
     }
     EXPECT_THROW(Await(files.ReadLogFile2(handMade(top + DiagnosticsHeader + "1,2,3\r\n"))), CsvFormatError);
+    const std::vector<std::pair<QByteArray, QString>> titles = {
+        { "\"WEXA\nMonday\tUser changed configuration level to Advanced\"\r\n",
+            "The title \"WEXA\\nMonday\\tUser changed configuration level to Advanced\" names no hardware "
+            "and software version" },
+        { "\"WEXA 7, HW Version: v1\n2, SW Version: v9.3\"\r\n", "The version \"1\\n2\" has no \".\"" },
+    };
+    for (const auto &[content, reason] : titles) {
+        const QString path = handMade(content + ConfigHeader + DefaultConfigValues);
+        try {
+            Await(files.GetLogVersion(path));
+            ADD_FAILURE() << "read the versions of " << content.toStdString();
+        } catch (const CsvFormatError &error) {
+            EXPECT_EQ(QString(error.what()), path + ": " + reason);
+        }
+    }
     EXPECT_THROW(Await(files.ReadLogFile(file("missing.csv"))), std::runtime_error);
 }
 

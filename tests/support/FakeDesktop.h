@@ -35,9 +35,9 @@ public:
         co_return openAnswers.isEmpty() ? std::nullopt : openAnswers.dequeue();
     }
 
-    bool Launch(const QUrl &target) override
+    QCoro::Task<bool> Launch(QUrl target) override
     {
         launched << target;
-        return launchResult;
+        co_return launchResult;
     }
 };

@@ -37,6 +37,8 @@ RobotFirmware::RobotFirmware(RobotOptions robotOptions)
     : options(std::move(robotOptions))
     , log(options)
 {
+    if (options.Mode)
+        operatingConfig.OperationModeCurrent = *options.Mode;
     if (options.InFirmwareUpdateMode)
         enterFirmwareUpdateMode(Clock::now());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "link/OperatingMode.h"
+
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
+#include <optional>
 
 // Faults of the robot or its line, for tests and demonstrations.
 struct RobotFaults {
@@ -58,5 +61,8 @@ struct RobotOptions {
     int ReadyIntervalMilliseconds = 3000;
     // Starts in firmware-update mode, as a robot whose last firmware update did not finish.
     bool InFirmwareUpdateMode = false;
+    // The operating mode the robot reports until a write changes it, any mode, named or not; none:
+    // the default configuration's.
+    std::optional<OperatingMode> Mode;
     RobotFaults Faults;
 };

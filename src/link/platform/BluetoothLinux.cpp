@@ -2,6 +2,7 @@
 
 #include "core/ErrorText.h"
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "core/Toast.h"
 #include "link/GlobalEvent.h"
 #include "link/GlobalValues.h"
@@ -69,7 +70,8 @@ void BluetoothLinux::linkLost(const QString &reason)
 {
     const QString robot = GlobalValues::ConnectedDeviceName;
     ClosePort();
-    Logging::WriteToLogs(QStringLiteral("The link to %1 was lost: %2").arg(robot, reason));
+    Logging::WriteToLogs(
+        QStringLiteral("The link to %1 was lost: %2").arg(OutsideText::Escaped(robot), reason));
     Toast::ShowToast(
         QStringLiteral("failure"), QStringLiteral("The connection to the robot was lost. Please reconnect."));
     GlobalEvent::FireLinkLostHandler(nullptr, LinkLostEventArgs { reason });
@@ -114,7 +116,7 @@ QCoro::Task<void> BluetoothLinux::ConnectToDevice(std::shared_ptr<BluetoothDevic
     const DeviceInformation *found = discovery.FindInformation(SelectedDevice->Id);
     const QString devicePath = found ? bluez().Objects.PathOfId(found->Id) : QString();
     Logging::WriteToLogs(QStringLiteral("Attempting to connect to %1 with id: %2")
-                             .arg(SelectedDevice->Name, SelectedDevice->Id));
+                             .arg(OutsideText::Escaped(SelectedDevice->Name), SelectedDevice->Id));
     // Named, not temporaries in the awaited call: g++ 12 destroys those twice.
     const QString id = found ? found->Id : QString();
     const QString name = SelectedDevice->Name;
@@ -141,19 +143,21 @@ QCoro::Task<bool> BluetoothLinux::PairDevice(QString id, QString name)
         if (!device)
             throw std::runtime_error("The robot is no longer among the devices the search found.");
         if (device->Paired) {
-            Logging::WriteToLogs(QStringLiteral("Device %1 with ID : %2 is already paired").arg(name, id));
+            Logging::WriteToLogs(QStringLiteral("Device %1 with ID : %2 is already paired")
+                                     .arg(OutsideText::Escaped(name), id));
             co_return true;
         }
         if (co_await bluez().Pair(devicePath) != BluezLink::PairingResult::Paired)
             co_return false;
         co_await LinkDelay(SettleAfterPairingMilliseconds);
-        Logging::WriteToLogs(QStringLiteral("Device %1 with ID : %2 is successfully paired").arg(name, id));
+        Logging::WriteToLogs(QStringLiteral("Device %1 with ID : %2 is successfully paired")
+                                 .arg(OutsideText::Escaped(name), id));
         co_return true;
     } catch (const std::exception &error) {
         Toast::ShowToast(QStringLiteral("failure"), PairingFailedToast);
         Logging::WriteToLogs(
             QStringLiteral("Device %1 with ID : %2 failed to pair paired\t\t\t\t\tAn exception occured : \n")
-                .arg(name, id)
+                .arg(OutsideText::Escaped(name), id)
             + ErrorText::Full(error));
     }
     const bool failed = false;
@@ -233,11 +237,12 @@ QCoro::Task<void> BluetoothLinux::RemoveDevice(std::shared_ptr<BluetoothDevice> 
         }
     }
     if (unpaired)
-        Toast::ShowToast(QStringLiteral("success"), device->Name + QStringLiteral(" unpaired!"));
+        Toast::ShowToast(
+            QStringLiteral("success"), OutsideText::Escaped(device->Name) + QStringLiteral(" unpaired!"));
     else
         Toast::ShowToast(QStringLiteral("failure"), QStringLiteral("Failed to unpair!"));
-    Logging::WriteToLogs(
-        QStringLiteral("Unpaired %1 with MAC %2 from device..").arg(device->Name, device->DeviceAdress));
+    Logging::WriteToLogs(QStringLiteral("Unpaired %1 with MAC %2 from device..")
+                             .arg(OutsideText::Escaped(device->Name), device->DeviceAdress));
 }
 
 void BluetoothLinux::StopDeviceWatcher()

@@ -26,6 +26,7 @@ Item {
         width: Math.min(Math.ceil(implicitWidth), root.width - (root.implicitWidth - Math.ceil(implicitWidth)))
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
+        textFormat: Text.PlainText
         text: root.viewModel.ConnectionString
         color: "white"
         font.pixelSize: GlobalValues.CurrentTheme.FontSize

@@ -9,6 +9,8 @@ Item {
     required property int index
     // The device's Name and IsPaired.
     required property string name
+    // The name as shown, its control characters escaped.
+    required property string shownName
     required property bool isPaired
     required property DeviceListModel cells
 
@@ -57,7 +59,8 @@ Item {
                 anchors.right: connectButton.left
                 anchors.rightMargin: 6
                 anchors.verticalCenter: parent.verticalCenter
-                text: cell.name
+                textFormat: Text.PlainText
+                text: cell.shownName
                 elide: Text.ElideRight
                 color: GlobalValues.CurrentTheme.TextOnWhiteColor
                 font.pixelSize: GlobalValues.CurrentTheme.FontSize

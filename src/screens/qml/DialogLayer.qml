@@ -91,6 +91,7 @@ Item {
 
     // On the theme's background: its text colour where that reads there.
     component DialogText: Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: text.length > 0
         wrapMode: Text.WordWrap
@@ -360,6 +361,7 @@ Item {
                 width: parent.width - 48
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
                 text: toast.message
                 color: toast.textColor
             }

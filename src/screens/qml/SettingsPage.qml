@@ -137,6 +137,7 @@ Item {
                 x: grid.controlX
                 y: grid.rowCentre(4, height)
                 checked: root.logic.AdvancedSwitch
+                enabled: !root.logic.CheckingPassword
                 onToggled: root.logic.OnConfigurationLevelChanged(checked)
             }
 

@@ -42,6 +42,7 @@ Rectangle {
         anchors.rightMargin: control.rightPadding
         anchors.topMargin: control.topPadding
         anchors.bottomMargin: control.bottomPadding
+        textFormat: Text.PlainText
         color: control.enabled ? control.textColor : GlobalValues.CurrentTheme.DisabledTextColor
         font.pixelSize: GlobalValues.CurrentTheme.FontSize
         font.bold: GlobalValues.CurrentTheme.Bold

@@ -1,6 +1,7 @@
 #include "storage/platform/FileHandlingLinux.h"
 
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "core/Toast.h"
 #include "link/Ymodem.h"
 #include "storage/BackgroundWork.h"
@@ -51,8 +52,9 @@ template <class Parse> auto readInBackground(const QString &path, Parse parse)
     return RunInBackground(filePool(), [path, parse] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(
-                QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("Cannot read %1: %2")
+                                         .arg(OutsideText::Escaped(path), file.errorString())
+                                         .toStdString());
         QByteArray copy;
         std::string_view content;
         if (file.size() > 0) {
@@ -64,7 +66,8 @@ template <class Parse> auto readInBackground(const QString &path, Parse parse)
         try {
             return parse(content);
         } catch (const CsvFormatError &error) {
-            throw CsvFormatError(path + QStringLiteral(": ") + QString::fromStdString(error.what()));
+            throw CsvFormatError(
+                OutsideText::Escaped(path) + QStringLiteral(": ") + QString::fromStdString(error.what()));
         }
     });
 }
@@ -130,8 +133,8 @@ QCoro::Task<bool> FileHandlingLinux::SaveFile(
     try {
         co_await saving;
     } catch (const std::exception &error) {
-        Logging::WriteToLogs(
-            QString::fromStdString(error.what()) + QStringLiteral("\nSaveFile: ") + FilePath);
+        Logging::WriteToLogs(QString::fromStdString(error.what()) + QStringLiteral("\nSaveFile: ")
+            + OutsideText::Escaped(FilePath));
         co_return false;
     }
     co_return true;
@@ -156,8 +159,9 @@ QCoro::Task<bool> FileHandlingLinux::OpenAndSendYmodemFile()
     const QString displayName = QFileInfo(*path).fileName();
     auto file = std::make_shared<QFile>(*path);
     if (!file->open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot read %1: %2").arg(*path, file->errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2")
+                                     .arg(OutsideText::Escaped(*path), file->errorString())
+                                     .toStdString());
     Ymodem ymodem;
     const bool uploaded = co_await ymodem.UploadFile(file, displayName);
     if (uploaded)
@@ -233,8 +237,8 @@ QCoro::Task<bool> FileHandlingLinux::SaveApplicationLogs(
     } catch (const std::exception &error) {
         // A copy that was not written must not pass for saved: the failure goes on to the caller,
         // whose notice tells the user, and the log keeps why.
-        Logging::WriteToLogs(
-            QString::fromStdString(error.what()) + QStringLiteral("\nSaveApplicationLogs: ") + *path);
+        Logging::WriteToLogs(QString::fromStdString(error.what()) + QStringLiteral("\nSaveApplicationLogs: ")
+            + OutsideText::Escaped(*path));
         throw;
     }
     co_return true;
@@ -250,7 +254,7 @@ QCoro::Task<bool> FileHandlingLinux::TryAccessFolderAsync(QString PathToOpen)
             co_return true;
         if (access.result == FolderAccess::Result::Denied)
             co_return false;
-        Logging::WriteToLogs(QStringLiteral("Failed to open ") + path);
+        Logging::WriteToLogs(QStringLiteral("Failed to open ") + OutsideText::Escaped(path));
         co_return std::nullopt;
     };
     // A missing folder is made first: the folder tested is then the one the saves will use, not the
@@ -267,5 +271,6 @@ QCoro::Task<bool> FileHandlingLinux::LaunchApplicationSettings()
     // grant it is the file manager at the downloads folder, or at the home folder when that is missing.
     const QString downloads = GetDownloadsPath();
     const QString folder = QDir(downloads).exists() ? downloads : QDir::homePath();
-    co_return desktop->Launch(QUrl::fromLocalFile(folder));
+    const QUrl location = QUrl::fromLocalFile(folder);
+    co_return co_await desktop->Launch(location);
 }

@@ -1,9 +1,10 @@
 #include "storage/platform/QtDesktop.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
+#include <QProcess>
 #include <QStandardPaths>
 #include <memory>
+#include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -57,7 +58,22 @@ QCoro::Task<std::optional<QString>> QtDesktop::PickOpenFile(QString extension)
     co_return co_await chosenFile(dialog);
 }
 
-bool QtDesktop::Launch(const QUrl &target)
+QCoro::Task<bool> QtDesktop::Launch(QUrl target)
 {
-    return QDesktopServices::openUrl(target);
+    // QDesktopServices reports only that xdg-open started, not whether it found a program for the
+    // address: its exit status tells. A program it runs in the foreground keeps it going, so one
+    // still running after a while has taken the address, and is left to run.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        co_return false;
+    auto process = std::make_unique<QProcess>();
+    process->start(opener, { target.toString(QUrl::FullyEncoded) });
+    if (!co_await qCoro(*process).waitForStarted())
+        co_return false;
+    if (!co_await qCoro(*process).waitForFinished(LaunchSettleMilliseconds)) {
+        QProcess *const running = process.release();
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+        co_return true;
+    }
+    co_return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
