@@ -3,6 +3,7 @@
 #include "core/ErrorText.h"
 #include "core/IDialogs.h"
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "core/ServiceRegistry.h"
 #include "core/Toast.h"
 #include "link/BluetoothCommunication.h"
@@ -135,7 +136,7 @@ void logSave(bool saved, const QString &path)
 {
     Logging::WriteToLogs((saved ? QStringLiteral("Downloaded data saved to ")
                                 : QStringLiteral("Failed to save downloaded data to "))
-        + path);
+        + OutsideText::Escaped(path));
 }
 
 // The robot the download comes from, as it is when the download begins: its name, its versions and
@@ -222,7 +223,7 @@ QCoro::Task<bool> save(FileData records, SensorLogFile::Preamble robot, Naming n
             logSave(copy.Saved, *copy.Path);
         if (copy.Path && !copy.Saved)
             Toast::ShowToast(QStringLiteral("failure"),
-                QStringLiteral("The sensor data could not be saved to ") + *copy.Path);
+                QStringLiteral("The sensor data could not be saved to ") + OutsideText::Escaped(*copy.Path));
     }
     if (saved || copied)
         co_return true;

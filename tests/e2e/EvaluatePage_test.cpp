@@ -157,6 +157,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
+    // Auto-delete on, and a file where the downloads folder should be: nothing can be saved there.
+    void blockDownloadsFolderWithAutoDelete()
+    {
+        SettingsViewModel &settings = SettingsViewModel::Instance();
+        settings.setDeleteLogsAuto(true);
+        QFile blocker(downloads.filePath("blocked"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        settings.setDownloadsPath(downloads.filePath("blocked/Downloads"));
+    }
+
     void closePage()
     {
         // As the shell does: the QML page goes before the page object it binds to.
@@ -470,14 +481,8 @@ TEST_F(EvaluatePage, AFileThatIsNoSensorDataIsReportedAndChangesNothing)
 
 TEST_F(EvaluatePage, ADownloadNoFolderTakesIsKeptInTheApplicationsOwnFolderBeforeTheErase)
 {
-    SettingsViewModel &settings = SettingsViewModel::Instance();
-    settings.setDeleteLogsAuto(true);
-    // A file where the downloads folder should be: nothing can be saved there, and the save dialog
-    // is cancelled.
-    QFile blocker(downloads.filePath("blocked"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    settings.setDownloadsPath(downloads.filePath("blocked/Downloads"));
+    // The save dialog that follows the failed save is cancelled.
+    blockDownloadsFolderWithAutoDelete();
     QDir(SaveFolders::OwnFolder()).removeRecursively();
     connect(robotWithRecords(FullPagesOfNewerRecords));
     openPage();
@@ -500,12 +505,7 @@ TEST_F(EvaluatePage, ADownloadNoFolderTakesIsKeptInTheApplicationsOwnFolderBefor
 
 TEST_F(EvaluatePage, ALogThatNoFileTookStaysOnTheRobot)
 {
-    SettingsViewModel &settings = SettingsViewModel::Instance();
-    settings.setDeleteLogsAuto(true);
-    QFile blocker(downloads.filePath("blocked"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    settings.setDownloadsPath(downloads.filePath("blocked/Downloads"));
+    blockDownloadsFolderWithAutoDelete();
     // Not even the application's own folder can be made.
     QDir(SaveFolders::OwnFolder()).removeRecursively();
     QFile ownBlocker(SaveFolders::OwnFolder());
