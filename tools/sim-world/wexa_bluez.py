@@ -774,11 +774,19 @@ def start_bluez():
 
 
 def _terminated():
-    '''SIGTERM: bluetoothd stops in order, and its robots with it.'''
-    stop_bluez(orderly=True)
+    '''SIGTERM: bluetoothd stops in order, and its robots with it, also when the bus is gone already.'''
+    try:
+        stop_bluez(orderly=True)
+        world.bus.flush()
+    except dbus.exceptions.DBusException:
+        pass
     for process in list(world.processes):
         _stop_robot(process)
-    world.bus.flush()
+    for process in list(world.processes):
+        try:
+            os.waitpid(process.pid, 0)
+        except ChildProcessError:
+            pass
     os._exit(0)  # pylint: disable=protected-access
 
 
