@@ -312,6 +312,7 @@ TEST_F(BluezWorld, DisconnectEndsTheLinkInBluezAndTheSameRobotConnectsAgain)
     link->ClosePort();
     EXPECT_TRUE(waitForRobots(0)) << "the robot's stream ended";
     EXPECT_TRUE(ProcessEventsUntil([&] { return !connectedInBluez(robot); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return world->UnreapedRobots().isEmpty(); }));
 
     connectedTo.clear();
     const LogCapture log;

@@ -91,9 +91,14 @@ public:
         return ours;
     }
 
-    // The robot programs the mock BlueZ started that still run (ended ones it has not reaped yet left
-    // out): a robot ends when the client closes its end of the link.
-    QList<int> RunningRobots() const
+    // The robot programs the mock BlueZ started that still run: a robot ends when both copies of its
+    // link's socket, the client's and BlueZ's, are closed.
+    QList<int> RunningRobots() const { return robotPrograms(false); }
+    // The robot programs that ended and that the mock BlueZ has not reaped (zombies).
+    QList<int> UnreapedRobots() const { return robotPrograms(true); }
+
+private:
+    QList<int> robotPrograms(bool ended) const
     {
         QList<int> robots;
         for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -103,13 +108,12 @@ public:
             // "pid (name) state parent ...": the name may hold spaces and brackets.
             const QByteArray line = stat.readAll();
             const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields[0] != "Z" && fields[1].toInt() == bluezPid)
+            if (fields.size() > 1 && (fields[0] == "Z") == ended && fields[1].toInt() == bluezPid)
                 robots << entry.toInt();
         }
         return robots;
     }
 
-private:
     static QDBusMessage call(const QString &method, const QVariantList &arguments)
     {
         QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.wexa.SimWorld"),

@@ -105,7 +105,7 @@ void BluetoothLinux::linkLost(const QString &reason)
     Logging::WriteToLogs(QStringLiteral("The link to %1 was lost: %2").arg(robot, reason));
     Toast::ShowToast(
         QStringLiteral("failure"), QStringLiteral("The connection to the robot was lost. Please reconnect."));
-    GlobalEvent::FireLinkLostHandler(nullptr, LinkLostEventArgs { reason });
+    GlobalEvent::FireLinkLostHandler(this, LinkLostEventArgs { reason });
 }
 
 QString BluetoothLinux::GetPlatformName()
@@ -125,7 +125,7 @@ BluezLink &BluetoothLinux::bluez()
     });
     // A new BlueZ: its adapter is found again; the agent and the profile register at their next use.
     connect(&objects, &BluezObjects::BluezReturned, this, [this] {
-        Logging::WriteToLogs(QStringLiteral("The Bluetooth service (BlueZ) is back on the system bus."));
+        Logging::WriteToLogs(QStringLiteral("The Bluetooth service (BlueZ) came onto the system bus."));
         CheckBtAdaptor();
     });
     connect(&bluezLink->Profile(), &BluezProfile::DisconnectionRequested, this, [this](const QString &path) {
