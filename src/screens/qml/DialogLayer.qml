@@ -69,9 +69,11 @@ Item {
         }
     }
 
+    // Messages carry outside text (robot names, file names): never read as markup.
     component DialogText: Label {
         Layout.fillWidth: true
         visible: text.length > 0
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         color: host.theme.TextColor
     }
@@ -304,6 +306,7 @@ Item {
                 width: parent.width - 48
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
                 text: toast.message
                 color: toast.textColor
             }
