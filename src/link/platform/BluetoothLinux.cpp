@@ -79,7 +79,9 @@ BluetoothLinux::~BluetoothLinux()
 
 void BluetoothLinux::attach(std::shared_ptr<QIODevice> device, const QString &devicePath)
 {
-    releaseLink();
+    // Another robot's link ends in BlueZ too; this robot's new stream is BlueZ's current link.
+    if (linkedDevicePath != devicePath)
+        releaseLink();
     transport.Attach(std::move(device));
     linkedDevicePath = devicePath;
 }
