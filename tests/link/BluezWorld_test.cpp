@@ -457,6 +457,8 @@ TEST_F(BluezWorld, AgentAnswersForOurPairingOnlyAndOnlyToBluez)
         = QVariant::fromValue(QDBusObjectPath("/org/bluez/hci0/dev_" + QString(robot).replace(':', '_')));
     EXPECT_EQ(
         callUs("/org/wexa/config/agent", "org.bluez.Agent1", "RequestAuthorization", { device }), rejected);
+    EXPECT_EQ(callUs("/org/wexa/config/agent", "org.bluez.Agent1", "Release", {}), rejected);
+    EXPECT_EQ(callUs("/org/wexa/config/serial_port", "org.bluez.Profile1", "Release", {}), rejected);
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
     EXPECT_EQ(callUs("/org/wexa/config/serial_port", "org.bluez.Profile1", "NewConnection",

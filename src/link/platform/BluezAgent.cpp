@@ -78,9 +78,17 @@ bool BluezAgent::answersFor(const QDBusObjectPath &device)
     return false;
 }
 
+bool BluezAgent::fromBluez()
+{
+    if (objects.IsFromBluez(message()))
+        return true;
+    sendErrorReply(RejectedError, QStringLiteral("Only BlueZ calls this agent."));
+    return false;
+}
+
 void BluezAgent::Release()
 {
-    if (!objects.IsFromBluez(message()))
+    if (!fromBluez())
         return;
     registered = false;
     closePrompt();
@@ -142,7 +150,7 @@ void BluezAgent::AuthorizeService(const QDBusObjectPath &device, const QString &
 
 void BluezAgent::Cancel()
 {
-    if (objects.IsFromBluez(message()))
+    if (fromBluez())
         closePrompt();
 }
 

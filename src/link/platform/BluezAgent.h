@@ -50,6 +50,8 @@ public slots:
     Q_SCRIPTABLE void Cancel();
 
 private:
+    // True for a call of BlueZ's current owner; another caller is answered Rejected.
+    bool fromBluez();
     // True for a call of BlueZ about the robot being paired; anything else is answered Rejected.
     bool answersFor(const QDBusObjectPath &device);
     // Answers the pending request with the user's entry, or with Canceled when the user cancels.

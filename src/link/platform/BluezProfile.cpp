@@ -70,8 +70,10 @@ int BluezProfile::TakeConnection(const QString &devicePath)
 
 void BluezProfile::Release()
 {
-    if (!objects.IsFromBluez(message()))
+    if (!objects.IsFromBluez(message())) {
+        sendErrorReply(RejectedError, QStringLiteral("Only BlueZ releases the profile."));
         return;
+    }
     registered = false;
     closeAllWaiting();
 }
