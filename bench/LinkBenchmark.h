@@ -23,7 +23,7 @@ public:
     QCoro::Task<void> DisplayAlert(QString, QString, QString) override { co_return; }
     QCoro::Task<bool> DisplayConfirm(QString, QString, QString, QString) override { co_return false; }
     QCoro::Task<std::optional<QString>> DisplayPrompt(
-        QString, QString, QString, QString, QString, bool) override
+        QString, QString, QString, QString, QString, bool, CancellationToken) override
     {
         co_return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CancellationToken.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,9 +39,10 @@ public:
     // True when the user chose accept.
     virtual QCoro::Task<bool> DisplayConfirm(QString title, QString message, QString accept, QString cancel)
         = 0;
-    // The entered text, or nothing when the user cancelled.
-    virtual QCoro::Task<std::optional<QString>> DisplayPrompt(
-        QString title, QString message, QString accept, QString cancel, QString placeholder, bool hideInput)
+    // The entered text, or nothing when the user cancelled. A prompt still open when closeWhen is
+    // cancelled closes and yields nothing.
+    virtual QCoro::Task<std::optional<QString>> DisplayPrompt(QString title, QString message, QString accept,
+        QString cancel, QString placeholder, bool hideInput, CancellationToken closeWhen = {})
         = 0;
     // The chosen button's text; cancel's text when the user dismissed the sheet.
     virtual QCoro::Task<QString> DisplayActionSheet(

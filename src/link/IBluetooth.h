@@ -31,4 +31,6 @@ public:
     virtual QCoro::Task<void> RemoveDevice(std::shared_ptr<BluetoothDevice> device) = 0;
     virtual void StopDeviceWatcher() = 0;
     virtual void ClosePort() = 0;
+    // False while the system's Bluetooth service is known not to run: a search then finds nothing.
+    virtual bool IsBluetoothServiceAvailable() { return true; }
 };

@@ -80,6 +80,19 @@ QCoro::Task<void> ConnectPage::search()
         m_ViewModel.setIsSearching(false);
         throw;
     }
+    if (!bluetooth().IsBluetoothServiceAvailable()) {
+        m_ViewModel.setIsSearching(false);
+        co_await serviceNotAvailable();
+    }
+}
+
+QCoro::Task<void> ConnectPage::serviceNotAvailable()
+{
+    const QString message = QStringLiteral(
+        "The Bluetooth service of this computer is not running. Please start it and search again.");
+    Logging::WriteToLogs(QStringLiteral("Bluetooth service not available: ") + message);
+    co_await Step(ServiceRegistry::Get<IDialogs>().DisplayAlert(
+        QStringLiteral("Bluetooth service not available"), message, QStringLiteral("Ok")));
 }
 
 void ConnectPage::DeviceListUpdatedEventHandler(const DeviceListUpdatedEventArgs &args)
@@ -116,6 +129,11 @@ void ConnectPage::reportSearchEnd(const BluetoothDeviceList &snapshot)
         return;
     m_ViewModel.setIsSearching(false);
     const BluetoothDeviceList robots = wexaRobots(snapshot);
+    // The service left during the search: that, not an empty neighbourhood, is why nothing was found.
+    if (robots.isEmpty() && !bluetooth().IsBluetoothServiceAvailable()) {
+        Start(serviceNotAvailable());
+        return;
+    }
     if (robots.isEmpty()) {
         Logging::WriteToLogs(QStringLiteral("Device found no WEXA devices on this enumeration."));
         Start(noWexaFound());

@@ -78,6 +78,7 @@ private:
     QCoro::Task<void> RemoveDevice(std::shared_ptr<BluetoothDevice> device);
     QCoro::Task<void> disconnect();
     QCoro::Task<void> noWexaFound();
+    QCoro::Task<void> serviceNotAvailable();
 
     static QCoro::Task<bool> readDeviceConfigOnce();
     QCoro::Task<void> reload();

@@ -110,6 +110,25 @@ TEST_F(DialogsTest, APromptHidesItsInputWhenAskedAndGivesNothingOnCancel)
     EXPECT_EQ(answered(cancelled), std::nullopt);
 }
 
+// BlueZ cancels a pairing while its PIN prompt waits: the prompt closes. The robot's name in it is
+// outside text, shown as it is.
+TEST_F(DialogsTest, APromptClosesAndGivesNothingWhenItsTokenIsCancelled)
+{
+    CancellationTokenSource closer;
+    QCoro::Task<std::optional<QString>> prompt = dialogs->DisplayPrompt(
+        "Pairing", "Enter the PIN code of <b>WEXA</b> 7.", "OK", "Cancel", "", false, closer.Token());
+    EXPECT_EQ(waitFor("dialogMessage")->property("textFormat").toInt(), Qt::PlainText);
+    closer.Cancel();
+    EXPECT_EQ(answered(prompt), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialogs(); }));
+
+    closer.Cancel();
+    QCoro::Task<std::optional<QString>> late
+        = dialogs->DisplayPrompt("Pairing", "Too late.", "OK", "Cancel", "", false, closer.Token());
+    EXPECT_EQ(answered(late), std::nullopt) << "a prompt cancelled before it opens does not open";
+    EXPECT_FALSE(openDialogs());
+}
+
 TEST_F(DialogsTest, AnActionSheetGivesTheChosenButtonOrCancel)
 {
     QCoro::Task<QString> sheet = dialogs->DisplayActionSheet("Plot", "Cancel", "", { "Depth", "Battery" });

@@ -72,7 +72,7 @@ QCoro::Task<bool> FakeDialogs::DisplayConfirm(QString title, QString message, QS
 }
 
 QCoro::Task<std::optional<QString>> FakeDialogs::DisplayPrompt(
-    QString title, QString message, QString, QString, QString, bool hideInput)
+    QString title, QString message, QString, QString, QString, bool hideInput, CancellationToken)
 {
     shown << QStringLiteral("prompt%1: %2: %3")
                  .arg(hideInput ? QStringLiteral(" (hidden)") : QString(), title, message);

@@ -38,7 +38,7 @@ public:
     QCoro::Task<void> DisplayAlert(QString title, QString message, QString cancel) override;
     QCoro::Task<bool> DisplayConfirm(QString title, QString message, QString accept, QString cancel) override;
     QCoro::Task<std::optional<QString>> DisplayPrompt(QString title, QString message, QString accept,
-        QString cancel, QString placeholder, bool hideInput) override;
+        QString cancel, QString placeholder, bool hideInput, CancellationToken closeWhen = {}) override;
     QCoro::Task<QString> DisplayActionSheet(
         QString title, QString cancel, QString destruction, QStringList buttons) override;
     std::unique_ptr<BusyDialog> ShowBusy(const QString &title) override;

@@ -10,6 +10,7 @@
 #include "link/platform/BluetoothSettingsLauncher.h"
 #include "link/platform/BluezCall.h"
 #include "link/platform/LinkDelay.h"
+#include "link/platform/PairingFailure.h"
 
 #include <QSerialPort>
 #include <stdexcept>
@@ -17,17 +18,20 @@
 namespace {
 
 // Outside the coroutines: g++ 12 mishandles temporaries built inside coroutine bodies.
-void raiseDeviceListUpdated(std::shared_ptr<BluetoothDeviceList> list)
+void raiseDeviceListUpdated(QObject *sender, std::shared_ptr<BluetoothDeviceList> list)
 {
-    GlobalEvent::FireDeviceListUpdatedHandler(nullptr, { std::move(list), Operation::Added });
+    GlobalEvent::FireDeviceListUpdatedHandler(sender, { std::move(list), Operation::Added });
 }
 
-void raiseConnected(std::shared_ptr<BluetoothDevice> device, std::shared_ptr<SerialDeviceWEXA> port)
+void raiseConnected(
+    QObject *sender, std::shared_ptr<BluetoothDevice> device, std::shared_ptr<SerialDeviceWEXA> port)
 {
-    GlobalEvent::FireConntectedToDeviceHandler(nullptr, { std::move(device), std::move(port) });
+    GlobalEvent::FireConntectedToDeviceHandler(sender, { std::move(device), std::move(port) });
 }
 
 const QString PairingFailedToast = QStringLiteral("Failed to Pair, make sure the right device is connected.");
+const QString NoSerialPortToast = QStringLiteral("The robot offers no serial port service.");
+const QString NoStreamToast = QStringLiteral("The robot's serial port did not open. Please try again.");
 
 QString parityName(QSerialPort::Parity parity)
 {
@@ -66,6 +70,37 @@ BluetoothLinux::BluetoothLinux()
     transport.OnLinkLost([this](const QString &reason) { linkLost(reason); });
 }
 
+// Leaving the application: our copy of the stream closes, and unregistering the profile makes BlueZ
+// drop its copy, which ends the robot's link. Our discovery ends too.
+BluetoothLinux::~BluetoothLinux()
+{
+    transport.Close();
+    discovery.StopDeviceWatcher();
+}
+
+void BluetoothLinux::attach(std::shared_ptr<QIODevice> device, const QString &devicePath)
+{
+    // Another robot's link ends in BlueZ too; this robot's new stream is BlueZ's current link.
+    if (linkedDevicePath != devicePath)
+        releaseLink();
+    transport.Attach(std::move(device));
+    linkedDevicePath = devicePath;
+}
+
+// BlueZ keeps its own copy of the stream: closing ours alone leaves the robot connected.
+void BluetoothLinux::releaseLink()
+{
+    if (!linkedDevicePath.isEmpty())
+        BluezLink::ReleaseSerialPort(linkedDevicePath);
+    linkedDevicePath.clear();
+}
+
+void BluetoothLinux::reportFailure(const QString &toast, const QString &logLine)
+{
+    Toast::ShowToast(QStringLiteral("failure"), toast);
+    Logging::WriteToLogs(logLine);
+}
+
 void BluetoothLinux::linkLost(const QString &reason)
 {
     const QString robot = GlobalValues::ConnectedDeviceName;
@@ -74,7 +109,7 @@ void BluetoothLinux::linkLost(const QString &reason)
         QStringLiteral("The link to %1 was lost: %2").arg(OutsideText::Escaped(robot), reason));
     Toast::ShowToast(
         QStringLiteral("failure"), QStringLiteral("The connection to the robot was lost. Please reconnect."));
-    GlobalEvent::FireLinkLostHandler(nullptr, LinkLostEventArgs { reason });
+    GlobalEvent::FireLinkLostHandler(this, LinkLostEventArgs { reason });
 }
 
 QString BluetoothLinux::GetPlatformName()
@@ -84,9 +119,29 @@ QString BluetoothLinux::GetPlatformName()
 
 BluezLink &BluetoothLinux::bluez()
 {
-    if (!bluezLink)
-        bluezLink = std::make_unique<BluezLink>();
+    if (bluezLink)
+        return *bluezLink;
+    bluezLink = std::make_unique<BluezLink>();
+    BluezObjects &objects = bluezLink->Objects;
+    connect(&objects, &BluezObjects::BluezLeft, this, [] {
+        GlobalValues::CurrentBtAdaptorAddress.clear();
+        Logging::WriteToLogs(QStringLiteral("The Bluetooth service (BlueZ) left the system bus."));
+    });
+    // A new BlueZ: its adapter is found again; the agent and the profile register at their next use.
+    connect(&objects, &BluezObjects::BluezReturned, this, [this] {
+        Logging::WriteToLogs(QStringLiteral("The Bluetooth service (BlueZ) came onto the system bus."));
+        CheckBtAdaptor();
+    });
+    connect(&bluezLink->Profile(), &BluezProfile::DisconnectionRequested, this, [this](const QString &path) {
+        if (!linkedDevicePath.isEmpty() && path == linkedDevicePath)
+            linkLost(QStringLiteral("BlueZ disconnected the Serial Port."));
+    });
     return *bluezLink;
+}
+
+bool BluetoothLinux::IsBluetoothServiceAvailable()
+{
+    return !bluez().Objects.Owner().isEmpty();
 }
 
 QCoro::Task<bool> BluetoothLinux::CheckBtAdaptor()
@@ -105,9 +160,12 @@ QCoro::Task<bool> BluetoothLinux::LaunchBluetoothSettings()
 
 QCoro::Task<std::shared_ptr<BluetoothDeviceList>> BluetoothLinux::SearchBluetoothDevicesAsync()
 {
-    // BlueZ may have come up after the start-up's check.
+    // BlueZ may have come up, or back, after the start-up's check.
     if (GlobalValues::CurrentBtAdaptorAddress.isEmpty())
         co_await CheckBtAdaptor();
+    // Without BlueZ nothing can be found; the caller tells the user.
+    if (!IsBluetoothServiceAvailable())
+        co_return discovery.BtDevices();
     co_return co_await discovery.SearchBluetoothDevicesAsync();
 }
 
@@ -121,7 +179,7 @@ QCoro::Task<void> BluetoothLinux::ConnectToDevice(std::shared_ptr<BluetoothDevic
     const QString id = found ? found->Id : QString();
     const QString name = SelectedDevice->Name;
     const bool paired = co_await PairDevice(id, name);
-    raiseDeviceListUpdated(discovery.BtDevices());
+    raiseDeviceListUpdated(this, discovery.BtDevices());
     const BluezDevice *device = bluez().Objects.DeviceAt(devicePath);
     if (!paired && !(device && device->Paired))
         co_return;
@@ -147,8 +205,14 @@ QCoro::Task<bool> BluetoothLinux::PairDevice(QString id, QString name)
                                      .arg(OutsideText::Escaped(name), id));
             co_return true;
         }
-        if (co_await bluez().Pair(devicePath) != BluezLink::PairingResult::Paired)
+        const BluezLink::PairingOutcome outcome = co_await bluez().Pair(devicePath, name);
+        if (!outcome.Paired) {
+            reportFailure(PairingFailure::Text(outcome.Error, outcome.UserDeclined),
+                QStringLiteral("Pairing with %1 ended without a bond: %2%3")
+                    .arg(name, outcome.Error,
+                        outcome.UserDeclined ? QStringLiteral(" (cancelled by the user)") : QString()));
             co_return false;
+        }
         co_await LinkDelay(SettleAfterPairingMilliseconds);
         Logging::WriteToLogs(QStringLiteral("Device %1 with ID : %2 is successfully paired")
                                  .arg(OutsideText::Escaped(name), id));
@@ -174,15 +238,18 @@ QCoro::Task<void> BluetoothLinux::openSerialPort(
         throw std::runtime_error("BlueZ no longer knows the robot.");
     const QString address = device->Address;
     MAC802DOT3(address);
-    if (!device->UUIDs.contains(Bluez::SerialPortUuid, Qt::CaseInsensitive))
+    const QString name = SelectedDevice->Name;
+    if (!device->UUIDs.contains(Bluez::SerialPortUuid, Qt::CaseInsensitive)) {
+        reportFailure(NoSerialPortToast, QStringLiteral("%1 offers no Serial Port service.").arg(name));
         co_return;
+    }
     for (int num_tries = 0; num_tries < MaxSerialPortTries;) {
-        if (std::shared_ptr<QLocalSocket> stream = co_await bluez().ConnectSerialPort(devicePath)) {
+        if (std::shared_ptr<QLocalSocket> stream = co_await bluez().ConnectSerialPort(devicePath, name)) {
             auto snapshot = std::make_shared<SerialDeviceWEXA>(devicePath, static_cast<uint32_t>(BaudRate),
                 QStringLiteral("RFCOMM ") + address, QStringLiteral("None"), QStringLiteral("One"),
                 uint16_t(8));
-            transport.Attach(std::move(stream));
-            raiseConnected(SelectedDevice, snapshot);
+            attach(std::move(stream), devicePath);
+            raiseConnected(this, SelectedDevice, snapshot);
             Toast::ShowToast(QStringLiteral("success"), QStringLiteral("Connected!"));
             co_return;
         }
@@ -192,6 +259,8 @@ QCoro::Task<void> BluetoothLinux::openSerialPort(
                                  .arg(MaxSerialPortTries));
         co_await LinkDelay(SerialPortRetryMilliseconds);
     }
+    reportFailure(NoStreamToast,
+        QStringLiteral("No Serial Port stream from %1 after %2 tries.").arg(name).arg(MaxSerialPortTries));
 }
 
 uint64_t BluetoothLinux::MAC802DOT3(const QString &macAddress)
@@ -253,6 +322,7 @@ void BluetoothLinux::StopDeviceWatcher()
 void BluetoothLinux::ClosePort()
 {
     transport.Close();
+    releaseLink();
     GlobalValues::IsConnected = false;
     GlobalValues::ConnectedDeviceName = QStringLiteral("None");
     if (IConnectionNotifier *strip = GlobalValues::Notifier) {
@@ -278,6 +348,6 @@ std::shared_ptr<SerialDeviceWEXA> BluetoothLinux::OpenSerialPort(const QString &
     auto snapshot = std::make_shared<SerialDeviceWEXA>(path, static_cast<uint32_t>(port->baudRate()),
         port->portName(), parityName(port->parity()), stopBitsName(port->stopBits()),
         static_cast<uint16_t>(port->dataBits()));
-    transport.Attach(std::move(port));
+    attach(std::move(port), QString());
     return snapshot;
 }

@@ -34,6 +34,14 @@ QCoro::Task<QDBusMessage> Call(QString path, QString interface, QString method, 
         std::move(path), std::move(interface), std::move(method), QVariantList(), timeoutMilliseconds);
 }
 
+void CallBeforeExit(
+    const QString &path, const QString &interface, const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, path, interface, method);
+    call.setArguments(arguments);
+    Bus().call(call, QDBus::Block, ExitCallTimeoutMilliseconds);
+}
+
 QCoro::Task<void> RegisterWithManager(
     QObject *object, QString objectPath, QString manager, QString method, QVariantList arguments)
 {

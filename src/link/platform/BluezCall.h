@@ -25,6 +25,8 @@ inline const QString SerialPortUuid = QStringLiteral("00001101-0000-1000-8000-00
 inline constexpr int CallTimeoutMilliseconds = 5000;
 inline constexpr int PairTimeoutMilliseconds = 65000;
 inline constexpr int ConnectProfileTimeoutMilliseconds = 20000;
+// Leaving the application waits this long at most for each of BlueZ's answers.
+inline constexpr int ExitCallTimeoutMilliseconds = 1000;
 
 QDBusConnection Bus();
 
@@ -43,6 +45,12 @@ QCoro::Task<QDBusMessage> Call(
     QString path, QString interface, QString method, QVariantList arguments, int timeoutMilliseconds);
 // A call without arguments.
 QCoro::Task<QDBusMessage> Call(QString path, QString interface, QString method, int timeoutMilliseconds);
+
+// A call that must reach BlueZ while the application ends, when no event loop will take an answer:
+// it blocks for ExitCallTimeoutMilliseconds at most; errors are dropped. Only for calls that BlueZ
+// answers without calling back into this process.
+void CallBeforeExit(
+    const QString &path, const QString &interface, const QString &method, const QVariantList &arguments);
 
 // Exports the object at its path (once) and registers it with one of BlueZ's managers; a registration
 // BlueZ holds already counts as done.

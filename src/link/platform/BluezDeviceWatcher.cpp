@@ -95,7 +95,7 @@ bool BluezDeviceWatcher::matchesQuery(const QString &path) const
 
 void BluezDeviceWatcher::reportAdded(const QString &path)
 {
-    if (matchesQuery(path))
+    if (matchesQuery(path) && !discovery.FindInformation(objects.DeviceId(path)))
         discovery.Added(objects.Information(path));
 }
 
@@ -103,6 +103,10 @@ void BluezDeviceWatcher::report(const QString &path)
 {
     if (!matchesQuery(path))
         return;
+    // A device the search does not hold is new to it: BlueZ created it before it knew the name, or
+    // the search dropped it as gone and now hears it again. The change itself (a signal strength
+    // heard) follows as an update.
+    reportAdded(path);
     discovery.Updated(objects.Update(path));
     recheckWhenWindowEnds(path);
 }

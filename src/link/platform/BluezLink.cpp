@@ -1,5 +1,6 @@
 #include "link/platform/BluezLink.h"
 
+#include "core/Logging.h"
 #include "link/platform/BluezCall.h"
 
 #include <QDBusObjectPath>
@@ -35,6 +36,17 @@ QVariantList deviceArgument(const QString &devicePath)
 
 } // namespace
 
+BluezLink::BluezLink()
+    : agent(Objects)
+    , profile(Objects)
+{
+    // A crashed BlueZ sends no Release: its leaving is the only word that our registrations are gone.
+    QObject::connect(&Objects, &BluezObjects::BluezLeft, &Objects, [this] {
+        agent.Forget();
+        profile.Forget();
+    });
+}
+
 QCoro::Task<const BluezObjects::Adapter *> BluezLink::DefaultAdapter()
 {
     try {
@@ -47,39 +59,72 @@ QCoro::Task<const BluezObjects::Adapter *> BluezLink::DefaultAdapter()
     co_return adapter && adapter->Powered && !adapter->Address.isEmpty() ? adapter : nullptr;
 }
 
-QCoro::Task<BluezLink::PairingResult> BluezLink::Pair(QString devicePath)
+QCoro::Task<BluezLink::PairingOutcome> BluezLink::Pair(QString devicePath, QString name)
 {
     co_await agent.Register();
+    agent.BeginPairing(devicePath, name);
+    PairingOutcome outcome;
     try {
         co_await Bluez::Call(
             devicePath, Bluez::Device, QStringLiteral("Pair"), Bluez::PairTimeoutMilliseconds);
+        outcome.Paired = true;
     } catch (const Bluez::Error &error) {
+        agent.EndPairing();
         if (!isPairingOutcome(error.Name()))
             throw;
-        co_return PairingResult::NotPaired;
+        outcome.Paired = error.Name() == QLatin1String("org.bluez.Error.AlreadyExists");
+        outcome.Error = error.Name();
+        outcome.UserDeclined = agent.UserDeclined();
     }
-    co_return PairingResult::Paired;
+    agent.EndPairing();
+    co_return outcome;
 }
 
-QCoro::Task<std::shared_ptr<QLocalSocket>> BluezLink::ConnectSerialPort(QString devicePath)
+QCoro::Task<std::shared_ptr<QLocalSocket>> BluezLink::ConnectSerialPort(QString devicePath, QString name)
 {
     co_await profile.Register();
+    profile.Expect(devicePath);
+    QString failure;
     try {
         // BlueZ hands the stream to the profile before it answers.
         co_await Bluez::Call(devicePath, Bluez::Device, QStringLiteral("ConnectProfile"),
             serialPortArgument(), Bluez::ConnectProfileTimeoutMilliseconds);
-    } catch (const Bluez::Error &) {
+    } catch (const Bluez::Error &error) {
+        failure = QString::fromStdString(error.what());
+    }
+    profile.Expect(QString());
+    if (!failure.isEmpty()) {
+        Logging::WriteToLogs(QStringLiteral("The Serial Port of %1 did not connect: %2").arg(name, failure));
         co_return std::shared_ptr<QLocalSocket>();
     }
     const int fd = profile.TakeConnection(devicePath);
-    if (fd < 0)
+    if (fd < 0) {
+        // BlueZ holds the service connected already (its answer to a second ConnectProfile): only
+        // ending its side lets the next try get a stream.
+        Logging::WriteToLogs(
+            QStringLiteral("BlueZ reported the Serial Port of %1 connected without handing over a stream; "
+                           "releasing it.")
+                .arg(name));
+        co_await ReleaseSerialPort(devicePath);
         co_return std::shared_ptr<QLocalSocket>();
+    }
     auto socket = std::make_shared<QLocalSocket>();
     if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
         ::close(fd);
         co_return std::shared_ptr<QLocalSocket>();
     }
     co_return socket;
+}
+
+QCoro::Task<void> BluezLink::ReleaseSerialPort(QString devicePath)
+{
+    try {
+        co_await Bluez::Call(devicePath, Bluez::Device, QStringLiteral("DisconnectProfile"),
+            serialPortArgument(), Bluez::CallTimeoutMilliseconds);
+    } catch (const Bluez::Error &error) {
+        Logging::WriteToLogs(QStringLiteral("BlueZ did not end the Serial Port link: %1")
+                                 .arg(QString::fromStdString(error.what())));
+    }
 }
 
 QCoro::Task<void> BluezLink::Unpair(QString devicePath)

@@ -54,7 +54,7 @@ ManagedObjects managedObjects(const QDBusMessage &reply)
 } // namespace
 
 BluezObjects::BluezObjects()
-    : serviceWatcher(Bluez::Service, Bluez::Bus(), QDBusServiceWatcher::WatchForUnregistration)
+    : serviceWatcher(Bluez::Service, Bluez::Bus(), QDBusServiceWatcher::WatchForOwnerChange)
 {
     registerTypes();
     QDBusConnection bus = Bluez::Bus();
@@ -64,13 +64,21 @@ BluezObjects::BluezObjects()
         SLOT(interfacesRemoved(QDBusMessage)));
     bus.connect(Bluez::Service, QString(), Bluez::Properties, QStringLiteral("PropertiesChanged"), this,
         SLOT(propertiesChanged(QDBusMessage)));
-    connect(&serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, this, &BluezObjects::bluezLeft);
+    connect(&serviceWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &BluezObjects::ownerChanged);
+}
+
+bool BluezObjects::IsFromBluez(const QDBusMessage &message) const
+{
+    return !owner.isEmpty() && message.service() == owner;
 }
 
 QCoro::Task<void> BluezObjects::Load()
 {
     const QDBusMessage reply = co_await Bluez::Call(QStringLiteral("/"), Bluez::ObjectManager,
         QStringLiteral("GetManagedObjects"), Bluez::CallTimeoutMilliseconds);
+    // The answer comes from the name's owner: BlueZ runs.
+    if (owner.isEmpty())
+        owner = reply.service();
     const ManagedObjects objects = managedObjects(reply);
     for (auto object = objects.begin(); object != objects.end(); ++object)
         addInterfaces(object.key().path(), object.value());
@@ -132,8 +140,22 @@ void BluezObjects::propertiesChanged(const QDBusMessage &message)
     }
 }
 
+// A crashed BlueZ sends nothing: its name leaving the bus is all the link learns.
+void BluezObjects::ownerChanged(const QString &, const QString &oldOwner, const QString &newOwner)
+{
+    if (!oldOwner.isEmpty() || !owner.isEmpty()) {
+        owner.clear();
+        forgetAll();
+        emit BluezLeft();
+    }
+    if (!newOwner.isEmpty()) {
+        owner = newOwner;
+        emit BluezReturned();
+    }
+}
+
 // BlueZ stopped or restarted: what it reported no longer holds.
-void BluezObjects::bluezLeft()
+void BluezObjects::forgetAll()
 {
     const QStringList paths = devices.keys();
     for (const QString &path : paths) {

@@ -13,7 +13,8 @@
 #include <qcoro/qcorotask.h>
 
 // BlueZ's adapters and devices as the link knows them: loaded once from the object manager and kept
-// current by its signals, which it follows from construction until it is destroyed.
+// current by its signals, which it follows from construction until it is destroyed. It also follows
+// who owns org.bluez: BlueZ may stop or crash and come back, and only its current owner speaks for it.
 class BluezObjects : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,11 @@ public:
 
     // Reads every object BlueZ has; throws Bluez::Error when BlueZ does not answer.
     QCoro::Task<void> Load();
+
+    // The unique bus name of the running BlueZ; empty while none is known to run.
+    const QString &Owner() const { return owner; }
+    // True for a call that BlueZ's current owner sent.
+    bool IsFromBluez(const QDBusMessage &message) const;
 
     // The first adapter in BlueZ's order (hci0 before hci1), or empty.
     QString DefaultAdapterPath() const;
@@ -43,22 +49,28 @@ signals:
     void DeviceAdded(const QString &path);
     void DeviceChanged(const QString &path);
     void DeviceRemoved(const QString &path, const QString &id);
+    // BlueZ left the bus (stopped or crashed): what it knew is gone, and so are our registrations.
+    void BluezLeft();
+    // A BlueZ took org.bluez again; it knows nothing of us yet.
+    void BluezReturned();
 
 private slots:
     void interfacesAdded(const QDBusMessage &message);
     void interfacesRemoved(const QDBusMessage &message);
     void propertiesChanged(const QDBusMessage &message);
-    void bluezLeft();
+    void ownerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
 
 private:
     struct KnownDevice {
         BluezDevice device;
         std::optional<QDateTime> lastSeen; // when the link last heard the device over the air
     };
+    void forgetAll();
     void addInterfaces(const QString &path, const QMap<QString, QVariantMap> &interfaces);
     DeviceProperties properties(const QString &path) const;
 
     QMap<QString, Adapter> adapters;
     QMap<QString, KnownDevice> devices;
     QDBusServiceWatcher serviceWatcher;
+    QString owner;
 };

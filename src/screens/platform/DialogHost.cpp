@@ -110,26 +110,42 @@ private:
     QVariant value;
 };
 
-QCoro::Task<QVariant> DialogHost::ask(QVariantMap dialog)
+QCoro::Task<QVariant> DialogHost::ask(QVariantMap dialog, CancellationToken closeWhen)
 {
+    if (closeWhen.IsCancellationRequested())
+        co_return QVariant();
     const int id = open(std::move(dialog));
     if (id < 0)
         co_return QVariant();
+    if (const Cancellation::State *cancellation = closeWhen.Notifier())
+        closers.insert(id, connect(cancellation, &Cancellation::State::cancelled, this, [this, id] {
+            answerWaiting(id, QVariant());
+            Close(id);
+        }));
     Answer answer(this, id);
     const QVariant value = co_await answer;
     co_return value;
 }
 
+void DialogHost::answerWaiting(int id, const QVariant &answer)
+{
+    disconnect(closers.take(id));
+    const auto request = waiting.constFind(id);
+    if (request == waiting.constEnd())
+        return;
+    *request->answer = answer;
+    const std::coroutine_handle<> task = request->task;
+    waiting.erase(request);
+    // From the event loop, not inside the layer's handler; the task of a host that is gone stays
+    // suspended.
+    QMetaObject::invokeMethod(
+        this, [task] { task.resume(); }, Qt::QueuedConnection);
+}
+
 void DialogHost::onAnswered(int id, const QVariant &answer)
 {
-    if (const auto request = waiting.constFind(id); request != waiting.constEnd()) {
-        *request->answer = answer;
-        const std::coroutine_handle<> task = request->task;
-        waiting.erase(request);
-        // From the event loop, not inside the layer's handler; the task of a host that is gone stays
-        // suspended.
-        QMetaObject::invokeMethod(
-            this, [task] { task.resume(); }, Qt::QueuedConnection);
+    if (waiting.contains(id)) {
+        answerWaiting(id, answer);
         return;
     }
     const auto handler = cancelHandlers.constFind(id);
@@ -164,13 +180,13 @@ QCoro::Task<bool> DialogHost::DisplayConfirm(QString title, QString message, QSt
     co_return answer.toBool();
 }
 
-QCoro::Task<std::optional<QString>> DialogHost::DisplayPrompt(
-    QString title, QString message, QString accept, QString cancel, QString placeholder, bool hideInput)
+QCoro::Task<std::optional<QString>> DialogHost::DisplayPrompt(QString title, QString message, QString accept,
+    QString cancel, QString placeholder, bool hideInput, CancellationToken closeWhen)
 {
     QVariantMap dialog = request("prompt", title,
         { { "message", message }, { "accept", accept }, { "cancel", cancel }, { "placeholder", placeholder },
             { "hideInput", hideInput } });
-    const QVariant answer = co_await ask(std::move(dialog));
+    const QVariant answer = co_await ask(std::move(dialog), std::move(closeWhen));
     if (answer.typeId() != QMetaType::QString)
         co_return std::nullopt;
     co_return answer.toString();

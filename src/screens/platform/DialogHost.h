@@ -24,7 +24,7 @@ public:
     QCoro::Task<void> DisplayAlert(QString title, QString message, QString cancel) override;
     QCoro::Task<bool> DisplayConfirm(QString title, QString message, QString accept, QString cancel) override;
     QCoro::Task<std::optional<QString>> DisplayPrompt(QString title, QString message, QString accept,
-        QString cancel, QString placeholder, bool hideInput) override;
+        QString cancel, QString placeholder, bool hideInput, CancellationToken closeWhen = {}) override;
     QCoro::Task<QString> DisplayActionSheet(
         QString title, QString cancel, QString destruction, QStringList buttons) override;
     std::unique_ptr<BusyDialog> ShowBusy(const QString &title) override;
@@ -49,8 +49,11 @@ private:
 
     // Opens the dialog; -1 when there is no layer to show it in.
     int open(QVariantMap dialog);
-    // The layer's answer to a waiting dialog; an invalid value when it could not be shown.
-    QCoro::Task<QVariant> ask(QVariantMap dialog);
+    // The layer's answer to a waiting dialog; an invalid value when it could not be shown, or when
+    // closeWhen was cancelled first, which closes it.
+    QCoro::Task<QVariant> ask(QVariantMap dialog, CancellationToken closeWhen = {});
+    // Ends the wait of that request with the answer; the task resumes from the event loop.
+    void answerWaiting(int id, const QVariant &answer);
     DialogRequests *dialogLayer();
 
     QPointer<QQuickWindow> window;
@@ -58,4 +61,6 @@ private:
     int lastId = 0;
     QHash<int, std::function<void()>> cancelHandlers;
     QHash<int, Waiting> waiting;
+    // Close the waiting dialog of that request when its token is cancelled.
+    QHash<int, QMetaObject::Connection> closers;
 };

@@ -89,7 +89,8 @@ Item {
         }
     }
 
-    // On the theme's background: its text colour where that reads there.
+    // On the theme's background: its text colour where that reads there. Messages carry outside
+    // text (robot names, file names): never read as markup.
     component DialogText: Label {
         textFormat: Text.PlainText
         Layout.fillWidth: true
