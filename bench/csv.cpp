@@ -30,7 +30,7 @@ public:
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<QString>> PickOpenFile(QString) override { co_return std::nullopt; }
-    bool Launch(const QUrl &) override { return false; }
+    QCoro::Task<bool> Launch(QUrl) override { co_return false; }
 };
 
 struct Run {
