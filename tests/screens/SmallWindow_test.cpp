@@ -2,6 +2,7 @@
 // long names: each control inside the window or reachable by scrolling, each label whole.
 
 #include "ScreensFixtures.h"
+#include "core/Toast.h"
 #include "link/GlobalEvent.h"
 #include "link/IConnectionNotifier.h"
 #include "screens/App.h"
@@ -320,6 +321,24 @@ TEST_F(SmallWindowTest, ADialogStaysWholeWhenTheWindowShrinksUnderIt)
     render("confirm-small");
     Click(accept);
     EXPECT_TRUE(Await(std::move(confirm), std::chrono::seconds(5)));
+}
+
+// A stored name of one long word, as the overwrite question and a toast show it: it breaks inside the
+// dialog and the toast rather than run past them.
+TEST_F(SmallWindowTest, AnUnbrokenLongNameWrapsInsideTheDialogAndTheToast)
+{
+    start();
+    resize(MinimumSize);
+    const QString name = QStringLiteral("Harbour").repeated(40);
+    QCoro::Task<bool> confirm = dialogs->DisplayConfirm(
+        QString(), name + " already exists. Do you want to override this configuration?", "Yes", "No");
+    waitUntilOpened("dialog_confirm");
+    Toast::ShowToast(QStringLiteral("info"), name);
+    ASSERT_NE(WaitForShown(layer(), "toast"), nullptr);
+    expectAllReachable("confirm and toast");
+    render("long-name-small");
+    Click(WaitForShown(layer(), "dialogCancel"));
+    EXPECT_FALSE(Await(std::move(confirm), std::chrono::seconds(5)));
 }
 
 // A robot with a very long name, found and connected, in the small window: the name elides before

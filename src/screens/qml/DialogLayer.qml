@@ -90,12 +90,12 @@ Item {
     }
 
     // On the theme's background: its text colour where that reads there. Messages carry outside
-    // text (robot names, file names): never read as markup.
+    // text (robot names, file names): never read as markup, and a word longer than a line breaks.
     component DialogText: Label {
         textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: text.length > 0
-        wrapMode: Text.WordWrap
+        wrapMode: Text.Wrap
         color: host.theme.TextOnBackgroundColor
     }
 
@@ -361,7 +361,7 @@ Item {
                 anchors.centerIn: parent
                 width: parent.width - 48
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 text: toast.message
                 color: toast.textColor
