@@ -2,6 +2,7 @@
 
 #include "core/ErrorText.h"
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "core/ServiceRegistry.h"
 #include "core/Toast.h"
 #include "link/GlobalEvent.h"
@@ -62,16 +63,17 @@ QCoro::Task<void> readFile(std::shared_ptr<DiagnosticsViewModel> ViewModel, QStr
     } catch (const std::exception &error) {
         failure = ErrorText::MessageAndTrace(error);
     }
+    const QString shownPath = OutsideText::Escaped(path);
     if (empty) {
-        const QString text = QStringLiteral("The file holds no sensor records: ") + path;
+        const QString text = QStringLiteral("The file holds no sensor records: ") + shownPath;
         Logging::WriteToLogs(text);
         Toast::ShowToast(QStringLiteral("Warning"), text);
     }
     if (failure.isEmpty())
         co_return;
-    Logging::WriteToLogs(failure);
-    Toast::ShowToast(
-        QStringLiteral("failure"), QStringLiteral("The file could not be read as sensor data: ") + path);
+    const QString text = QStringLiteral("The file could not be read as sensor data: ") + shownPath;
+    Logging::WriteToLogs(text + QLatin1Char('\n') + failure);
+    Toast::ShowToast(QStringLiteral("failure"), text);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "storage/FileReplacement.h"
 
+#include "core/OutsideText.h"
+
 #include <stdexcept>
 
 FileReplacement::FileReplacement(const QString &path)
@@ -30,6 +32,8 @@ void FileReplacement::Replace(const QString &path, std::string_view bytes)
 
 void FileReplacement::fail() const
 {
+    // The path is the user's choice and may hold any character; the message goes to the log.
     throw std::runtime_error(
-        QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+        OutsideText::Escaped(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()))
+            .toStdString());
 }

@@ -479,6 +479,48 @@ TEST_F(EvaluatePage, AFileThatIsNoSensorDataIsReportedAndChangesNothing)
     EXPECT_EQ(GlobalValues::Diagnostics, nullptr) << "nothing was read";
 }
 
+// A file name is outside text: a line feed in it neither starts a log entry of its own nor breaks the
+// toast.
+TEST_F(EvaluatePage, AnOpenedFileNameIsEscapedInTheLogAndTheToast)
+{
+    connect(robotWithRecords(10));
+    openPage();
+    const QString folder = downloads.path() + "/forged\n12:00:00\tUser changed configuration level";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString shown = downloads.path() + "/forged\\n12:00:00\\tUser changed configuration level";
+    const struct {
+        const char *what;
+        QString name;
+        QByteArray contents;
+        QString outcome; // the toast's and the log's sentence before the name
+        QString colour;
+    } cases[] = {
+        { "not sensor data", "/shopping.csv", "milk,eggs\r\n2,12\r\n",
+            "The file could not be read as sensor data: ", "#DC3545" },
+        { "no records", "/none.csv", {}, "The file holds no sensor records: ", "#FFC107" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder + c.name;
+        if (c.contents.isEmpty()) {
+            ASSERT_TRUE(Await(files->SaveFile(QList<SensorAndDiagnostics> {}, path, false, {})));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.contents);
+        }
+        dialogs->shown.clear();
+        files->desktop->openAnswers.enqueue(path);
+        Click(Find<QQuickItem>(view.get(), "openDataButton"));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !dialogs->toasts().isEmpty(); }));
+        const QString text = c.outcome + shown + c.name;
+        EXPECT_EQ(dialogs->toasts(), QStringList({ c.colour + ": " + text }));
+        EXPECT_TRUE(LogLines().contains(text)) << LogLines().join('\n').toStdString();
+        for (const QString &line : LogLines())
+            EXPECT_FALSE(line.startsWith("User changed")) << line.toStdString();
+    }
+}
+
 TEST_F(EvaluatePage, ADownloadNoFolderTakesIsKeptInTheApplicationsOwnFolderBeforeTheErase)
 {
     // The save dialog that follows the failed save is cancelled.

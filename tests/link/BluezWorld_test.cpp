@@ -233,6 +233,41 @@ TEST_F(BluezWorld, PairingOutcomes)
     }
 }
 
+// A robot's name and BlueZ's answers are outside text: a line feed in them starts no log entry of
+// its own and no second line of a prompt.
+TEST_F(BluezWorld, ARobotNameHoldingALineFeedForgesNoLogEntryAndNoPromptLine)
+{
+    const QString name = QStringLiteral("WEXA\n12:00:00\tforged entry");
+    const QString shown = QStringLiteral("WEXA\\n12:00:00\\tforged entry");
+    const struct {
+        const char *what;
+        QVariantMap behaviour;
+        QString logged;
+        QString prompt; // empty: none
+    } cases[] = {
+        { "wrong PIN", { { "pairing", "pin:1234" } }, "Pairing with " + shown + " ended without a bond",
+            "prompt: Pairing: Enter the PIN code of " + shown + "." },
+        { "no Serial Port service", { { "serial", false } }, shown + " offers no Serial Port service.", {} },
+        { "no stream", { { "connect", "refuse" } }, "The Serial Port of " + shown + " did not connect", {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString address = addRobot(name, c.behaviour);
+        dialogs->promptAnswers.enqueue(QStringLiteral("4321"));
+        dialogs->shown.clear();
+        const LogCapture log;
+        EXPECT_FALSE(connectTo(address));
+        const QStringList texts = log.Texts();
+        EXPECT_FALSE(texts.filter(c.logged).isEmpty()) << texts.join('\n').toStdString();
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.startsWith("forged")) << text.toStdString();
+        EXPECT_EQ(
+            dialogs->shown.filter("prompt: "), c.prompt.isEmpty() ? QStringList() : QStringList { c.prompt });
+        dialogs->promptAnswers.clear();
+        link->ClosePort();
+    }
+}
+
 TEST_F(BluezWorld, ConnectedRobotAnswersADeviceConfigurationRead)
 {
     const QString robot = addRobot(QStringLiteral("WEXA 2003"));

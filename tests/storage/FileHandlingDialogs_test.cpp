@@ -75,6 +75,24 @@ TEST_F(FileHandlingDialogs, FailedLogSaveIsNotReportedAsSaved)
     EXPECT_TRUE(dialogs->shown.isEmpty());
 }
 
+// The chosen path is outside text: a line feed in it, also inside the write's own error, starts no
+// log entry of its own.
+TEST_F(FileHandlingDialogs, FailedLogSaveEscapesTheChosenPathInEveryLogLine)
+{
+    const QString blocker = folder.filePath("plain\n12:00:00\tforged entry");
+    WriteFile(blocker, "x");
+    desktop->saveAnswers.enqueue(blocker + "/ApplicationLogs.txt");
+    const LogCapture log;
+
+    EXPECT_THROW(Await(files.SaveApplicationLogs("text", "txt", "ApplicationLogs")), std::runtime_error);
+    const QStringList texts = log.Texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts[0].startsWith("Cannot write " + folder.filePath("plain\\n12:00:00\\tforged entry")))
+        << texts[0].toStdString();
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.startsWith("forged")) << text.toStdString();
+}
+
 TEST_F(FileHandlingDialogs, FolderAccessTestMakesAMissingFolderAndFallsBackToTheRootOnce)
 {
     EXPECT_TRUE(Await(files.TryAccessFolderAsync(folder.path())));

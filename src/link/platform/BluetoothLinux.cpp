@@ -209,7 +209,7 @@ QCoro::Task<bool> BluetoothLinux::PairDevice(QString id, QString name)
         if (!outcome.Paired) {
             reportFailure(PairingFailure::Text(outcome.Error, outcome.UserDeclined),
                 QStringLiteral("Pairing with %1 ended without a bond: %2%3")
-                    .arg(name, outcome.Error,
+                    .arg(OutsideText::Escaped(name), OutsideText::Escaped(outcome.Error),
                         outcome.UserDeclined ? QStringLiteral(" (cancelled by the user)") : QString()));
             co_return false;
         }
@@ -238,7 +238,8 @@ QCoro::Task<void> BluetoothLinux::openSerialPort(
         throw std::runtime_error("BlueZ no longer knows the robot.");
     const QString address = device->Address;
     MAC802DOT3(address);
-    const QString name = SelectedDevice->Name;
+    // Only the log lines show it, here and where the stream is asked for.
+    const QString name = OutsideText::Escaped(SelectedDevice->Name);
     if (!device->UUIDs.contains(Bluez::SerialPortUuid, Qt::CaseInsensitive)) {
         reportFailure(NoSerialPortToast, QStringLiteral("%1 offers no Serial Port service.").arg(name));
         co_return;
@@ -302,7 +303,7 @@ QCoro::Task<void> BluetoothLinux::RemoveDevice(std::shared_ptr<BluetoothDevice> 
             co_await bluez().Unpair(devicePath);
             unpaired = true;
         } catch (const Bluez::Error &error) {
-            Logging::WriteToLogs(QString::fromStdString(error.what()));
+            Logging::WriteToLogs(OutsideText::Escaped(QString::fromStdString(error.what())));
         }
     }
     if (unpaired)

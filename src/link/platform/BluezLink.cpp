@@ -1,6 +1,7 @@
 #include "link/platform/BluezLink.h"
 
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "link/platform/BluezCall.h"
 
 #include <QDBusObjectPath>
@@ -94,7 +95,8 @@ QCoro::Task<std::shared_ptr<QLocalSocket>> BluezLink::ConnectSerialPort(QString 
     }
     profile.Expect(QString());
     if (!failure.isEmpty()) {
-        Logging::WriteToLogs(QStringLiteral("The Serial Port of %1 did not connect: %2").arg(name, failure));
+        Logging::WriteToLogs(QStringLiteral("The Serial Port of %1 did not connect: %2")
+                                 .arg(name, OutsideText::Escaped(failure)));
         co_return std::shared_ptr<QLocalSocket>();
     }
     const int fd = profile.TakeConnection(devicePath);
@@ -123,7 +125,7 @@ QCoro::Task<void> BluezLink::ReleaseSerialPort(QString devicePath)
             serialPortArgument(), Bluez::CallTimeoutMilliseconds);
     } catch (const Bluez::Error &error) {
         Logging::WriteToLogs(QStringLiteral("BlueZ did not end the Serial Port link: %1")
-                                 .arg(QString::fromStdString(error.what())));
+                                 .arg(OutsideText::Escaped(QString::fromStdString(error.what()))));
     }
 }
 
