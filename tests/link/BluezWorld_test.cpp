@@ -233,6 +233,38 @@ TEST_F(BluezWorld, PairingOutcomes)
     }
 }
 
+// A name is BlueZ's text: a line break in it neither starts a forged log line nor breaks a prompt.
+TEST_F(BluezWorld, RobotNameIsEscapedInPromptsAndLogLines)
+{
+    const QString name = QStringLiteral("WEXA 2030\nforged");
+    const QString escaped = QStringLiteral("WEXA 2030\\nforged");
+    const struct {
+        const char *what;
+        QVariantMap behaviour;
+        QString expected; // a text that names the robot
+    } cases[] = {
+        { "wrong PIN", { { "pairing", "pin:1234" } }, "Pairing with " + escaped + " ended without a bond" },
+        { "PIN prompt", { { "pairing", "pin:1234" } }, "Enter the PIN code of " + escaped + "." },
+        { "no Serial Port service", { { "serial", false } }, escaped + " offers no Serial Port service." },
+        { "no stream", { { "connect", "refuse" } }, "The Serial Port of " + escaped + " did not connect" },
+        { "no stream in five tries", { { "connect", "refuse" } }, "No Serial Port stream from " + escaped },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString address = addRobot(name, c.behaviour);
+        dialogs->promptAnswers.enqueue(QStringLiteral("4321"));
+        dialogs->shown.clear();
+        const LogCapture log;
+        EXPECT_FALSE(connectTo(address));
+        const QStringList texts = log.Texts() + dialogs->shown;
+        EXPECT_TRUE(texts.join('\n').contains(c.expected)) << texts.join('\n').toStdString();
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.contains(name)) << text.toStdString();
+        dialogs->promptAnswers.clear();
+        link->ClosePort();
+    }
+}
+
 TEST_F(BluezWorld, ConnectedRobotAnswersADeviceConfigurationRead)
 {
     const QString robot = addRobot(QStringLiteral("WEXA 2003"));

@@ -2,6 +2,7 @@
 
 #include "core/IDialogs.h"
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "core/ServiceRegistry.h"
 #include "link/platform/BluezCall.h"
 #include "link/platform/BluezObjects.h"
@@ -57,7 +58,7 @@ void BluezAgent::Forget()
 void BluezAgent::BeginPairing(const QString &devicePath, const QString &name)
 {
     pairingPath = devicePath;
-    pairingName = name;
+    pairingName = OutsideText::Escaped(name);
     userDeclined = false;
 }
 

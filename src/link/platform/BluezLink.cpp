@@ -1,6 +1,7 @@
 #include "link/platform/BluezLink.h"
 
 #include "core/Logging.h"
+#include "core/OutsideText.h"
 #include "link/platform/BluezCall.h"
 
 #include <QDBusObjectPath>
@@ -94,7 +95,8 @@ QCoro::Task<std::shared_ptr<QLocalSocket>> BluezLink::ConnectSerialPort(QString 
     }
     profile.Expect(QString());
     if (!failure.isEmpty()) {
-        Logging::WriteToLogs(QStringLiteral("The Serial Port of %1 did not connect: %2").arg(name, failure));
+        Logging::WriteToLogs(QStringLiteral("The Serial Port of %1 did not connect: %2")
+                                 .arg(OutsideText::Escaped(name), failure));
         co_return std::shared_ptr<QLocalSocket>();
     }
     const int fd = profile.TakeConnection(devicePath);
@@ -104,7 +106,7 @@ QCoro::Task<std::shared_ptr<QLocalSocket>> BluezLink::ConnectSerialPort(QString 
         Logging::WriteToLogs(
             QStringLiteral("BlueZ reported the Serial Port of %1 connected without handing over a stream; "
                            "releasing it.")
-                .arg(name));
+                .arg(OutsideText::Escaped(name)));
         co_await ReleaseSerialPort(devicePath);
         co_return std::shared_ptr<QLocalSocket>();
     }
