@@ -13,6 +13,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScaledTime.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
@@ -52,6 +53,8 @@ protected:
             link->StopDeviceWatcher();
             link->ClosePort();
         }
+        // Closing ends the robot's link in BlueZ on its own time: the next test starts without it.
+        EXPECT_TRUE(waitForRobots(0)) << "a robot's stream outlived its test";
         GlobalEvent::ConnectedToDevice.remove(connected);
         GlobalEvent::DeviceListSearchCompleted.remove(completed);
         GlobalEvent::DeviceListUpdated.remove(updated);
@@ -67,8 +70,8 @@ protected:
                               .arg(number / 100, 2, 10, QLatin1Char('0'))
                               .arg(number % 100, 2, 10, QLatin1Char('0'));
         SimulatedWorld::Script(QStringLiteral("AddRobot"), { address, name, behaviour });
-        // Let the link take in BlueZ's signals of the new robot before the test goes on.
-        ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+        // BlueZ's signals of the new robot came in before the answer: the link takes them in now.
+        QCoreApplication::sendPostedEvents();
         return address;
     }
     std::shared_ptr<BluetoothDevice> offered(const QString &address) const
