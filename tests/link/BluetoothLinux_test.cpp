@@ -2,6 +2,7 @@
 #include "RecordingStrip.h"
 #include "link/GlobalValues.h"
 #include "link/platform/AdaptorAddress.h"
+#include "link/platform/BluezCall.h"
 #include "support/Await.h"
 
 #include <QDir>
@@ -30,6 +31,14 @@ TEST(BluetoothLinux, AddressReadsAsHexadecimalWithoutColons)
     EXPECT_EQ(BluetoothLinux::MAC802DOT3("ff:ff:ff:ff:ff:ff"), 0xFFFFFFFFFFFFULL);
     for (const char *bad : { "", "zz:00:00:00:00:00", "-1", ":" })
         EXPECT_THROW(BluetoothLinux::MAC802DOT3(bad), std::invalid_argument) << bad;
+}
+
+// What BlueZ (or another program answering in its name) says reaches logs and toasts escaped.
+TEST(BluetoothLinux, BluezErrorTextIsEscaped)
+{
+    const Bluez::Error error(QStringLiteral("org.bluez.Error.Failed"), QStringLiteral("broken\nforged line"));
+    EXPECT_STREQ(error.what(), "org.bluez.Error.Failed: broken\\nforged line");
+    EXPECT_EQ(error.Name(), "org.bluez.Error.Failed");
 }
 
 TEST(BluetoothLinux, OpenedPortIsDescribedBySnapshot)

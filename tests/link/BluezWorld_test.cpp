@@ -13,6 +13,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScaledTime.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
@@ -52,6 +53,8 @@ protected:
             link->StopDeviceWatcher();
             link->ClosePort();
         }
+        // Closing ends the robot's link in BlueZ on its own time: the next test starts without it.
+        EXPECT_TRUE(waitForRobots(0)) << "a robot's stream outlived its test";
         GlobalEvent::ConnectedToDevice.remove(connected);
         GlobalEvent::DeviceListSearchCompleted.remove(completed);
         GlobalEvent::DeviceListUpdated.remove(updated);
@@ -67,8 +70,8 @@ protected:
                               .arg(number / 100, 2, 10, QLatin1Char('0'))
                               .arg(number % 100, 2, 10, QLatin1Char('0'));
         SimulatedWorld::Script(QStringLiteral("AddRobot"), { address, name, behaviour });
-        // Let the link take in BlueZ's signals of the new robot before the test goes on.
-        ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(50));
+        // BlueZ's signals of the new robot came in before the answer: the link takes them in now.
+        QCoreApplication::sendPostedEvents();
         return address;
     }
     std::shared_ptr<BluetoothDevice> offered(const QString &address) const
@@ -233,22 +236,21 @@ TEST_F(BluezWorld, PairingOutcomes)
     }
 }
 
-// A robot's name and BlueZ's answers are outside text: a line feed in them starts no log entry of
-// its own and no second line of a prompt.
-TEST_F(BluezWorld, ARobotNameHoldingALineFeedForgesNoLogEntryAndNoPromptLine)
+// A name is BlueZ's text: a line break in it neither starts a forged log line nor breaks a prompt.
+TEST_F(BluezWorld, RobotNameIsEscapedInPromptsAndLogLines)
 {
-    const QString name = QStringLiteral("WEXA\n12:00:00\tforged entry");
-    const QString shown = QStringLiteral("WEXA\\n12:00:00\\tforged entry");
+    const QString name = QStringLiteral("WEXA 2030\nforged");
+    const QString escaped = QStringLiteral("WEXA 2030\\nforged");
     const struct {
         const char *what;
         QVariantMap behaviour;
-        QString logged;
-        QString prompt; // empty: none
+        QString expected; // a text that names the robot
     } cases[] = {
-        { "wrong PIN", { { "pairing", "pin:1234" } }, "Pairing with " + shown + " ended without a bond",
-            "prompt: Pairing: Enter the PIN code of " + shown + "." },
-        { "no Serial Port service", { { "serial", false } }, shown + " offers no Serial Port service.", {} },
-        { "no stream", { { "connect", "refuse" } }, "The Serial Port of " + shown + " did not connect", {} },
+        { "wrong PIN", { { "pairing", "pin:1234" } }, "Pairing with " + escaped + " ended without a bond" },
+        { "PIN prompt", { { "pairing", "pin:1234" } }, "Enter the PIN code of " + escaped + "." },
+        { "no Serial Port service", { { "serial", false } }, escaped + " offers no Serial Port service." },
+        { "no stream", { { "connect", "refuse" } }, "The Serial Port of " + escaped + " did not connect" },
+        { "no stream in five tries", { { "connect", "refuse" } }, "No Serial Port stream from " + escaped },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,12 +259,10 @@ TEST_F(BluezWorld, ARobotNameHoldingALineFeedForgesNoLogEntryAndNoPromptLine)
         dialogs->shown.clear();
         const LogCapture log;
         EXPECT_FALSE(connectTo(address));
-        const QStringList texts = log.Texts();
-        EXPECT_FALSE(texts.filter(c.logged).isEmpty()) << texts.join('\n').toStdString();
+        const QStringList texts = log.Texts() + dialogs->shown;
+        EXPECT_TRUE(texts.join('\n').contains(c.expected)) << texts.join('\n').toStdString();
         for (const QString &text : texts)
-            EXPECT_FALSE(text.startsWith("forged")) << text.toStdString();
-        EXPECT_EQ(
-            dialogs->shown.filter("prompt: "), c.prompt.isEmpty() ? QStringList() : QStringList { c.prompt });
+            EXPECT_FALSE(text.contains(name)) << text.toStdString();
         dialogs->promptAnswers.clear();
         link->ClosePort();
     }

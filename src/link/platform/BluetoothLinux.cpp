@@ -209,7 +209,7 @@ QCoro::Task<bool> BluetoothLinux::PairDevice(QString id, QString name)
         if (!outcome.Paired) {
             reportFailure(PairingFailure::Text(outcome.Error, outcome.UserDeclined),
                 QStringLiteral("Pairing with %1 ended without a bond: %2%3")
-                    .arg(OutsideText::Escaped(name), OutsideText::Escaped(outcome.Error),
+                    .arg(OutsideText::Escaped(name), outcome.Error,
                         outcome.UserDeclined ? QStringLiteral(" (cancelled by the user)") : QString()));
             co_return false;
         }
@@ -238,10 +238,10 @@ QCoro::Task<void> BluetoothLinux::openSerialPort(
         throw std::runtime_error("BlueZ no longer knows the robot.");
     const QString address = device->Address;
     MAC802DOT3(address);
-    // Only the log lines show it, here and where the stream is asked for.
-    const QString name = OutsideText::Escaped(SelectedDevice->Name);
+    const QString name = SelectedDevice->Name;
     if (!device->UUIDs.contains(Bluez::SerialPortUuid, Qt::CaseInsensitive)) {
-        reportFailure(NoSerialPortToast, QStringLiteral("%1 offers no Serial Port service.").arg(name));
+        reportFailure(NoSerialPortToast,
+            QStringLiteral("%1 offers no Serial Port service.").arg(OutsideText::Escaped(name)));
         co_return;
     }
     for (int num_tries = 0; num_tries < MaxSerialPortTries;) {
@@ -261,7 +261,9 @@ QCoro::Task<void> BluetoothLinux::openSerialPort(
         co_await LinkDelay(SerialPortRetryMilliseconds);
     }
     reportFailure(NoStreamToast,
-        QStringLiteral("No Serial Port stream from %1 after %2 tries.").arg(name).arg(MaxSerialPortTries));
+        QStringLiteral("No Serial Port stream from %1 after %2 tries.")
+            .arg(OutsideText::Escaped(name))
+            .arg(MaxSerialPortTries));
 }
 
 uint64_t BluetoothLinux::MAC802DOT3(const QString &macAddress)
@@ -303,7 +305,7 @@ QCoro::Task<void> BluetoothLinux::RemoveDevice(std::shared_ptr<BluetoothDevice> 
             co_await bluez().Unpair(devicePath);
             unpaired = true;
         } catch (const Bluez::Error &error) {
-            Logging::WriteToLogs(OutsideText::Escaped(QString::fromStdString(error.what())));
+            Logging::WriteToLogs(QString::fromStdString(error.what()));
         }
     }
     if (unpaired)

@@ -58,7 +58,6 @@ void BluezAgent::Forget()
 void BluezAgent::BeginPairing(const QString &devicePath, const QString &name)
 {
     pairingPath = devicePath;
-    // The robot names itself; the prompts show its name on one line.
     pairingName = OutsideText::Escaped(name);
     userDeclined = false;
 }

@@ -64,7 +64,7 @@ private:
     const BluezObjects &objects;
     bool registered = false;
     QString pairingPath;
-    QString pairingName;
+    QString pairingName; // escaped, as the prompts show it
     bool userDeclined = false;
     std::unique_ptr<CancellationTokenSource> prompt;
 };

@@ -1,5 +1,7 @@
 #include "link/platform/BluezCall.h"
 
+#include "core/OutsideText.h"
+
 #include <QDBusPendingCall>
 #include <qcoro/qcorodbuspendingcall.h>
 
@@ -11,7 +13,8 @@ QDBusConnection Bus()
 }
 
 Error::Error(QString name, const QString &message)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(name, message).toStdString())
+    : std::runtime_error(
+        QStringLiteral("%1: %2").arg(OutsideText::Escaped(name), OutsideText::Escaped(message)).toStdString())
     , name(std::move(name))
 {
 }

@@ -30,7 +30,8 @@ inline constexpr int ExitCallTimeoutMilliseconds = 1000;
 
 QDBusConnection Bus();
 
-// An error answer of BlueZ or of the bus, with its D-Bus error name.
+// An error answer of BlueZ or of the bus, with its D-Bus error name. Its text is the answer's, escaped
+// for the log and the screen.
 class Error : public std::runtime_error {
 public:
     Error(QString name, const QString &message);

@@ -2,7 +2,6 @@
 
 #include "core/CancellationToken.h"
 #include "core/Logging.h"
-#include "core/OutsideText.h"
 #include "link/platform/BluezCall.h"
 
 #include <QPointer>
@@ -56,7 +55,7 @@ QCoro::Task<void> BluezDeviceWatcher::start()
     } catch (const Bluez::Error &error) {
         // The devices BlueZ knows stay listed; new ones are not looked for.
         Logging::WriteToLogs(QStringLiteral("The Bluetooth device search could not start: %1")
-                                 .arg(OutsideText::Escaped(QString::fromStdString(error.what()))));
+                                 .arg(QString::fromStdString(error.what())));
     }
     if (alive && status == DeviceWatcherStatus::Started)
         enumeration.start();

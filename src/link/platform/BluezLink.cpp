@@ -96,7 +96,7 @@ QCoro::Task<std::shared_ptr<QLocalSocket>> BluezLink::ConnectSerialPort(QString 
     profile.Expect(QString());
     if (!failure.isEmpty()) {
         Logging::WriteToLogs(QStringLiteral("The Serial Port of %1 did not connect: %2")
-                                 .arg(name, OutsideText::Escaped(failure)));
+                                 .arg(OutsideText::Escaped(name), failure));
         co_return std::shared_ptr<QLocalSocket>();
     }
     const int fd = profile.TakeConnection(devicePath);
@@ -106,7 +106,7 @@ QCoro::Task<std::shared_ptr<QLocalSocket>> BluezLink::ConnectSerialPort(QString 
         Logging::WriteToLogs(
             QStringLiteral("BlueZ reported the Serial Port of %1 connected without handing over a stream; "
                            "releasing it.")
-                .arg(name));
+                .arg(OutsideText::Escaped(name)));
         co_await ReleaseSerialPort(devicePath);
         co_return std::shared_ptr<QLocalSocket>();
     }
@@ -125,7 +125,7 @@ QCoro::Task<void> BluezLink::ReleaseSerialPort(QString devicePath)
             serialPortArgument(), Bluez::CallTimeoutMilliseconds);
     } catch (const Bluez::Error &error) {
         Logging::WriteToLogs(QStringLiteral("BlueZ did not end the Serial Port link: %1")
-                                 .arg(OutsideText::Escaped(QString::fromStdString(error.what()))));
+                                 .arg(QString::fromStdString(error.what())));
     }
 }
 
