@@ -52,6 +52,11 @@ RSSI_THRESHOLD = 8
 ROBOT_START_S = 20
 
 
+def _device_path(address):
+    # src/device.c, device_new: the object path holds the address with underscores.
+    return ADAPTER_PATH + '/dev_' + address.upper().replace(':', '_')
+
+
 class Robot:
     '''A robot in the air, and what bluetoothd knows of it (its device object, its bond).'''
 
@@ -64,7 +69,7 @@ class Robot:
         self.rssi = int(self.behaviour.get('rssi', -60))
         self.paired = bool(self.behaviour.get('paired', False))
         self.stale_link = bool(self.behaviour.get('stale_link', False))
-        self.path = ADAPTER_PATH + '/dev_' + self.address.replace(':', '_')
+        self.path = _device_path(self.address)
         self.bonding = None
         self.connecting = None
 
@@ -410,15 +415,6 @@ def disconnect_profile(message, robot):
         dbus.ObjectPath(robot.path), reply_handler=done, error_handler=done, timeout=AGENT_TIMEOUT_S)
 
 
-def disconnect(message, robot):
-    '''src/device.c, dev_disconnect: every profile of the device, then the device.'''
-    link = _link_of(robot)
-    if link is None:
-        _reply(message)
-        return
-    disconnect_profile(message, robot)
-
-
 # Pairing.
 
 class Bonding:
@@ -520,15 +516,6 @@ def _timed_out(bonding, error, text):
     bonding.timer = None
     _end_bonding(bonding, error, text)
     return False
-
-
-def cancel_pairing(message, robot):
-    # src/device.c, cancel_pairing.
-    if robot.bonding is None:
-        _bluez_error(message, 'DoesNotExist', 'Does Not Exist')
-        return
-    _end_bonding(robot.bonding, 'AuthenticationCanceled', 'Authentication Canceled')
-    _reply(message)
 
 
 # The managers.
@@ -643,9 +630,13 @@ def _leave_discovery(client):
     _set_discovering(False)
     # src/adapter.c, discovery_cleanup -> invalidate_rssi_and_tx_power: RSSI goes with the discovery.
     for robot in world.robots.values():
-        device = robot.device()
-        if device is not None and 'RSSI' in device.props[DEVICE_IFACE]:
-            _emit(robot.path, DEVICE_IFACE, {}, ['RSSI'])
+        _invalidate_rssi(robot)
+
+
+def _invalidate_rssi(robot):
+    device = robot.device()
+    if device is not None and 'RSSI' in device.props[DEVICE_IFACE]:
+        _emit(robot.path, DEVICE_IFACE, {}, ['RSSI'])
 
 
 def _set_discovering(discovering):
@@ -674,10 +665,8 @@ def remove_device(message):
 
 DEVICE_METHODS = {
     'Pair': pair,
-    'CancelPairing': cancel_pairing,
     'ConnectProfile': connect_profile,
     'DisconnectProfile': disconnect_profile,
-    'Disconnect': disconnect,
 }
 
 MANAGER_METHODS = {
@@ -840,9 +829,7 @@ def LeaveRange(_self, address):
     _drop(robot)
     if robot.bonding is not None:
         _end_bonding(robot.bonding, 'AuthenticationCanceled', 'Authentication Canceled')
-    device = robot.device()
-    if device is not None and 'RSSI' in device.props[DEVICE_IFACE]:
-        _emit(robot.path, DEVICE_IFACE, {}, ['RSSI'])
+    _invalidate_rssi(robot)
 
 
 @dbus.service.method(WORLD_IFACE, in_signature='s', out_signature='')
@@ -888,19 +875,13 @@ def Clients(_self):
     return dbus.Dictionary(held, signature='ss')
 
 
-@dbus.service.method(WORLD_IFACE, in_signature='', out_signature='ai')
-def RobotPrograms(_self):
-    '''The robot programs that run.'''
-    return dbus.Array([process.pid for process in world.processes], signature='i')
-
-
 def ask_agent(message):
     '''AskAgent(method, address, uuid): bluetoothd calls every registered agent, as it would ask the
     default one about another device's pairing or service (RequestAuthorization, AuthorizeService,
     RequestPinCode), or cancel its open request (Cancel, src/agent.c, agent_cancel); answers "" when
     all approved, else the first error name.'''
     method, address, uuid = (str(argument) for argument in message.get_args_list())
-    path = ADAPTER_PATH + '/dev_' + address.upper().replace(':', '_')
+    path = _device_path(address)
     agents = list(world.agents.items())
     answers = []
 

@@ -91,8 +91,7 @@ void BluezAgent::Release()
 {
     if (!fromBluez())
         return;
-    registered = false;
-    closePrompt();
+    Forget();
 }
 
 QString BluezAgent::RequestPinCode(const QDBusObjectPath &device)

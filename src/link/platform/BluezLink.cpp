@@ -70,9 +70,10 @@ QCoro::Task<BluezLink::PairingOutcome> BluezLink::Pair(QString devicePath, QStri
             devicePath, Bluez::Device, QStringLiteral("Pair"), Bluez::PairTimeoutMilliseconds);
         outcome.Paired = true;
     } catch (const Bluez::Error &error) {
-        agent.EndPairing();
-        if (!isPairingOutcome(error.Name()))
+        if (!isPairingOutcome(error.Name())) {
+            agent.EndPairing();
             throw;
+        }
         outcome.Paired = error.Name() == QLatin1String("org.bluez.Error.AlreadyExists");
         outcome.Error = error.Name();
         outcome.UserDeclined = agent.UserDeclined();

@@ -74,8 +74,7 @@ void BluezProfile::Release()
         sendErrorReply(RejectedError, QStringLiteral("Only BlueZ releases the profile."));
         return;
     }
-    registered = false;
-    closeAllWaiting();
+    Forget();
 }
 
 void BluezProfile::NewConnection(
