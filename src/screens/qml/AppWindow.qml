@@ -9,7 +9,7 @@ Window {
 
     required property MainPageLogic shell
 
-    // The dialog layer, loaded now if it is not yet.
+    // Loads the dialog layer now if it is not loaded yet.
     function loadDialogLayer() {
         startLoadingDialogLayer()
         dialogs.asynchronous = false

@@ -121,7 +121,7 @@ Item {
                         boundsBehavior: Flickable.StopAtBounds
                         ScrollBar.vertical: tableBar
 
-                        // White behind the rows, so the spacing between them and below the headers shows as lines.
+                        // White behind the rows, in the spacing between them and below the headers.
                         Rectangle {
                             id: rowsBackground
                             width: tableScroll.width
@@ -224,12 +224,10 @@ Item {
                         }
                     }
 
-                    ScrollBar {
+                    NeededScrollBar {
                         id: tableBar
                         objectName: "configTableScrollBar"
                         Layout.fillHeight: true
-                        visible: size < 1
-                        policy: ScrollBar.AlwaysOn
                     }
                 }
             }

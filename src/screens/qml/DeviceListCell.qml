@@ -9,9 +9,9 @@ Item {
     required property int index
     // The device's Name and IsPaired.
     required property string name
+    required property bool isPaired
     // The name as shown, its control characters escaped.
     required property string shownName
-    required property bool isPaired
     required property DeviceListModel cells
 
     objectName: "deviceListCell_" + name

@@ -16,8 +16,6 @@ Item {
     // Open dialogs by request number.
     property var dialogs: ({})
 
-    signal answered(int id, var answer)
-
     function open(request) {
         const kinds = { alert: messageBox, confirm: messageBox, prompt: messageBox, sheet: messageBox,
                         busy: busyBox, progress: progressBox }
@@ -48,7 +46,6 @@ Item {
     }
 
     objectName: "dialogLayer"
-    onAnswered: (id, answer) => host.requests.Answer(id, answer)
 
     Connections {
         target: host.requests
@@ -127,14 +124,13 @@ Item {
         contentWidth: width
         contentHeight: sheetColumn.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: NeededScrollBar {
             id: sheetBar
-            policy: sheetButtons.contentHeight > sheetButtons.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
         Column {
             id: sheetColumn
-            width: sheetButtons.width - (sheetBar.policy === ScrollBar.AlwaysOn ? sheetBar.width + 8 : 0)
+            width: sheetButtons.width - (sheetBar.visible ? sheetBar.width + 8 : 0)
             spacing: 16
 
             Repeater {
@@ -166,7 +162,7 @@ Item {
                 if (done)
                     return
                 done = true
-                host.answered(request.id, answer)
+                host.requests.Answer(request.id, answer)
                 host.close(request.id)
             }
 
@@ -312,7 +308,7 @@ Item {
                     text: progress.request.cancel || ""
                     onClicked: {
                         enabled = false
-                        host.answered(progress.request.id, "cancel")
+                        host.requests.Answer(progress.request.id, "cancel")
                     }
                 }
             }

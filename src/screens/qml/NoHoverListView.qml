@@ -3,7 +3,4 @@ import QtQuick
 // A list whose rows do not light up under the pointer.
 StyledListView {
     itemContainerStyle: DisableHoverStyle {}
-
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
 }

@@ -44,9 +44,7 @@ Item {
         contentWidth: width
         contentHeight: grid.height + 100
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
-            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-        }
+        ScrollBar.vertical: NeededScrollBar {}
 
         Item {
             id: grid
