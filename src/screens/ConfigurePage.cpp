@@ -86,8 +86,7 @@ void ConfigurePage::follow(ConfigViewModel *model)
 
 void ConfigurePage::showCurrentConfig()
 {
-    for (QObject *row : std::as_const(rows)) {
-        auto *parameter = qobject_cast<ConfigureRow *>(row);
+    for (ConfigureRow *parameter : std::as_const(rows)) {
         parameter->ShowCurrent(
             ShownNumber(viewModel->OldOptConfig()->property(parameter->PropertyName().toLatin1()).toFloat()));
     }
@@ -95,8 +94,7 @@ void ConfigurePage::showCurrentConfig()
 
 void ConfigurePage::showNewConfig()
 {
-    for (QObject *row : std::as_const(rows)) {
-        auto *parameter = qobject_cast<ConfigureRow *>(row);
+    for (ConfigureRow *parameter : std::as_const(rows)) {
         parameter->ShowEntry(
             ShownNumber(viewModel->NewOptConfig()->property(parameter->PropertyName().toLatin1()).toFloat()));
     }

@@ -37,7 +37,7 @@ public:
     ConfigViewModel *ViewModel() const { return viewModel; }
     // ConfigureRow objects, one per parameter in the order of the parameter indices.
     QQmlListProperty<ConfigureRow> Rows() { return ReadOnlyQmlList<ConfigureRow>(this, &rows); }
-    ConfigureRow *Row(qsizetype index) const { return qobject_cast<ConfigureRow *>(rows.at(index)); }
+    ConfigureRow *Row(qsizetype index) const { return rows.at(index); }
     // Load, upload and save: decided once, when the page is built; off in firmware-update mode.
     bool EditingEnabled() const { return editingEnabled; }
 
@@ -79,7 +79,7 @@ private:
 
     ConfigViewModel *viewModel = nullptr;
     QMetaObject::Connection followed;
-    QList<QObject *> rows;
+    QList<ConfigureRow *> rows;
     const bool editingEnabled;
 };
 

@@ -11,15 +11,15 @@ double Linear(double channel)
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
+} // namespace
+
+namespace Contrast {
+
 double RelativeLuminance(const QColor &colour)
 {
     return 0.2126 * Linear(colour.redF()) + 0.7152 * Linear(colour.greenF())
         + 0.0722 * Linear(colour.blueF());
 }
-
-} // namespace
-
-namespace Contrast {
 
 double Ratio(const QColor &first, const QColor &second)
 {

@@ -9,6 +9,9 @@ namespace Contrast {
 // The least ratio at which a text of the screens' sizes reads well.
 inline constexpr double Readable = 4.5;
 
+// Of an opaque colour, from 0 (black) to 1 (white); its alpha is not read.
+double RelativeLuminance(const QColor &colour);
+
 // Of two opaque colours; their alpha is not read.
 double Ratio(const QColor &first, const QColor &second);
 

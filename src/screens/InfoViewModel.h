@@ -41,7 +41,6 @@ public:
 
     // The robot, by its identifier, whose records these are. Another robot empties them first: a
     // card never shows what was read from the robot before.
-    const QString &RobotId() const { return m_RobotId; }
     void BelongTo(const QString &robotId);
 
     // "4 × MemorySensor − 4 KB / 32 MB"; empty with no device configuration.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "link/ReadDeviceConfig.h"
-#include "link/ReadOperatingConfig.h"
 #include "link/ReadSensorAndDiagnostics.h"
 #include "link/ReadSensorMinimal.h"
 #include "storage/LogHeader.h"

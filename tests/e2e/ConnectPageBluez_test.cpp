@@ -4,7 +4,6 @@
 
 #include "VisitWindow.h"
 #include "link/GlobalEvent.h"
-#include "link/GlobalValues.h"
 #include "link/SimulatedWorld.h"
 #include "link/platform/BluetoothLinux.h"
 #include "screens/RobotAction.h"

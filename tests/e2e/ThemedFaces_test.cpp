@@ -201,11 +201,6 @@ QList<ShownText> ShownTexts(QQuickWindow *window, const QImage &shot)
     return shown;
 }
 
-double Luminance(const QColor &colour)
-{
-    return Contrast::Ratio(colour, Qt::black) * 0.05 - 0.05;
-}
-
 // Generous enough for a loaded machine: every wait ends as soon as its condition holds.
 constexpr int WaitLimit = 30000;
 
@@ -329,7 +324,8 @@ protected:
     {
         QImage shot = check(face);
         const QPoint corner(shot.width() - 10, shot.height() - 10);
-        EXPECT_LE(Luminance(shot.pixelColor(corner)), 0.35 * Luminance(unmasked))
+        EXPECT_LE(Contrast::RelativeLuminance(shot.pixelColor(corner)),
+            0.35 * Contrast::RelativeLuminance(unmasked))
             << face.toStdString() << ": the mask is " << shot.pixelColor(corner).name().toStdString();
         return shot;
     }

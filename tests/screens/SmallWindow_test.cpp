@@ -23,16 +23,11 @@ namespace {
 
 const QSize MinimumSize(900, 600);
 
-bool inherits(const QObject *object, const char *className)
-{
-    return object->inherits(className);
-}
-
 // The nearest scrolling ancestor: what lies in its content can be scrolled into view.
 QQuickItem *flickableAbove(QQuickItem *item)
 {
     for (QQuickItem *above = item->parentItem(); above; above = above->parentItem())
-        if (inherits(above, "QQuickFlickable"))
+        if (above->inherits("QQuickFlickable"))
             return above;
     return nullptr;
 }
@@ -52,7 +47,7 @@ QStringList faultsIn(QQuickWindow &window)
         auto *item = qobject_cast<QQuickItem *>(object);
         if (!item || !item->isVisible() || item->opacity() == 0 || item->width() <= 0 || item->height() <= 0)
             continue;
-        const bool isText = inherits(item, "QQuickText") || inherits(item, "QQuickTextInput");
+        const bool isText = item->inherits("QQuickText") || item->inherits("QQuickTextInput");
         const QString text = isText ? item->property("text").toString() : QString();
         if (item->objectName().isEmpty() && text.isEmpty())
             continue;
@@ -89,7 +84,7 @@ QStringList cutPickerEntries(QQuickWindow &window)
     QStringList faults;
     for (QObject *object : Descendants(window.contentItem())) {
         auto *picker = qobject_cast<QQuickItem *>(object);
-        if (!picker || !inherits(picker, "QQuickComboBox") || !picker->isVisible())
+        if (!picker || !picker->inherits("QQuickComboBox") || !picker->isVisible())
             continue;
         const auto *content = picker->property("contentItem").value<QQuickItem *>();
         const QFontMetricsF metrics(picker->property("font").value<QFont>());
@@ -126,13 +121,7 @@ protected:
         return Find<QQuickItem>(window().contentItem(), objectName);
     }
     // Loaded with the first dialog.
-    QObject *layer()
-    {
-        QObject *loaded = nullptr;
-        (void)QTest::qWaitFor(
-            [&] { return (loaded = Find(window().contentItem(), "dialogLayer")) != nullptr; });
-        return loaded;
-    }
+    QObject *layer() { return Find(window().contentItem(), "dialogLayer"); }
     void resize(QSize size)
     {
         window().resize(size);
@@ -177,7 +166,7 @@ protected:
     static QQuickItem *scrollBarOf(QQuickItem *flickable)
     {
         for (QObject *object : Descendants(flickable->parentItem()))
-            if (inherits(object, "QQuickScrollBar")
+            if (object->inherits("QQuickScrollBar")
                 && object->property("orientation").toInt() == Qt::Vertical)
                 return qobject_cast<QQuickItem *>(object);
         return nullptr;
