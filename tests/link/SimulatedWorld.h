@@ -2,6 +2,7 @@
 
 #include "support/Await.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -43,6 +44,7 @@ public:
     }
     ~SimulatedWorld()
     {
+        settle();
         if (bluezPid > 0)
             ::kill(bluezPid, SIGTERM);
         if (busPid > 0)
@@ -111,6 +113,17 @@ private:
                 robots << entry.toInt();
         }
         return robots;
+    }
+
+    // The answers to the calls still open reach their callers before the world ends. An answer that
+    // comes while the program ends is dropped, and its coroutine with it, which the leak check finds.
+    // The mock answers in the order it is asked, so its answer to one call more comes after theirs.
+    void settle() const
+    {
+        if (bluezPid <= 0)
+            return;
+        QDBusConnection::systemBus().call(call(QStringLiteral("Clients"), {}), QDBus::Block, 10000);
+        QCoreApplication::sendPostedEvents();
     }
 
     static QDBusMessage call(const QString &method, const QVariantList &arguments)
