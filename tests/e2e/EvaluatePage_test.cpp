@@ -843,37 +843,55 @@ TEST_F(EvaluatePage, SpikesAtTheEdgesAndInsideReachTheirValueAndTheTrackerNamesT
         EXPECT_EQ(qobject_cast<QValueAxis *>(series()->attachedAxes()[0])->max(), count - 1);
 
         // The chart view paints its scene into the window in its own time, and its plot area may move
-        // meanwhile: the picture is whole once the flat records show where the chart puts them.
+        // meanwhile: the picture is whole once the flat records and every tip are where the chart now
+        // puts them.
         const auto onScreen = [&](QPointF value) {
             QPointF at;
             EXPECT_TRUE(QMetaObject::invokeMethod(chart, "mapToPosition", Q_RETURN_ARG(QPointF, at),
                 Q_ARG(QPointF, value), Q_ARG(QAbstractSeries *, series())));
             return chart->mapToScene(at);
         };
-        QImage shot;
-        const int flatRecord = count / 2;
-        ASSERT_TRUE(ProcessEventsUntil([&] {
-            shot = window.grabWindow();
-            const QPoint middle = onScreen(QPointF(flatRecord, flat)).toPoint();
-            for (int y = middle.y() - 1; y <= middle.y() + 1; ++y)
-                if (shot.pixelColor(middle.x(), y) == seriesColour)
-                    return true;
-            return false;
-        })) << "the flat records across the plot";
-        ASSERT_TRUE(shot.save(folder + QStringLiteral("/evaluate_spikes_%1.png").arg(count)));
-        for (const int spike : spikes) {
-            SCOPED_TRACE(spike);
-            const QPointF tip = onScreen(QPointF(spike, 1000));
+        // The highest pixel of the series in the columns about a tip, measured from the tip: 0 when
+        // the spike reaches its value.
+        const auto tipOffset = [&](const QImage &shot, QPointF tip) {
+            const int bottom
+                = qRound(chart->mapToScene(chart->property("plotArea").toRectF().bottomLeft()).y());
             int top = shot.height();
             for (int x = qRound(tip.x()) - 1; x <= qRound(tip.x()) + 1; ++x)
-                for (int y = 0; y < chart->mapToScene(chart->property("plotArea").toRectF().bottomLeft()).y();
-                     ++y)
+                for (int y = 0; y < bottom; ++y)
                     if (x >= 0 && x < shot.width() && shot.pixelColor(x, y) == seriesColour) {
                         top = std::min(top, y);
                         break;
                     }
-            EXPECT_LE(std::abs(top - tip.y()), 1) << "the tip at " << tip.x() << ", " << tip.y();
-
+            return std::abs(top - tip.y());
+        };
+        QImage shot;
+        QStringList misses;
+        const int flatRecord = count / 2;
+        const bool whole = ProcessEventsUntil([&] {
+            shot = window.grabWindow();
+            misses.clear();
+            const QPoint middle = onScreen(QPointF(flatRecord, flat)).toPoint();
+            if (shot.pixelColor(middle) != seriesColour
+                && shot.pixelColor(middle - QPoint(0, 1)) != seriesColour
+                && shot.pixelColor(middle + QPoint(0, 1)) != seriesColour)
+                misses << QStringLiteral("the flat records across the plot");
+            for (const int spike : spikes) {
+                const QPointF tip = onScreen(QPointF(spike, 1000));
+                if (const double offset = tipOffset(shot, tip); offset > 1)
+                    misses << QStringLiteral("record %1: tip at %2, %3, drawn %4 px off")
+                                  .arg(spike)
+                                  .arg(tip.x())
+                                  .arg(tip.y())
+                                  .arg(offset);
+            }
+            return misses.isEmpty();
+        });
+        ASSERT_TRUE(shot.save(folder + QStringLiteral("/evaluate_spikes_%1.png").arg(count)));
+        EXPECT_TRUE(whole) << misses.join('\n').toStdString();
+        for (const int spike : spikes) {
+            SCOPED_TRACE(spike);
+            const QPointF tip = onScreen(QPointF(spike, 1000));
             // The pointer on the tip, as a hand puts it there: on a whole pixel.
             const QPoint pointer(qRound(tip.x()), qRound(tip.y()));
             QTest::mouseMove(&window, pointer + QPoint(0, 30));

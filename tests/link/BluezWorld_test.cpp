@@ -124,8 +124,10 @@ protected:
         const QDBusMessage reply = QDBusConnection::systemBus().call(get, QDBus::Block, 5000);
         return reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
     }
+    // The robot's answer gets its whole time: the fixture's short waits are for BlueZ's steps.
     static QByteArray readDeviceConfig()
     {
+        const ScaledTime answerInTime { 1.0 };
         return Await(BluetoothCommunication::SendPacketAndWaitForReply(
             DataOverhead::WrapDataOverHead(false, MessageType::Device_Config)));
     }
