@@ -598,11 +598,12 @@ TEST_F(EvaluatePage, TheSecondCopysLogLineNamesTheFileWrittenOrTheCancel)
 TEST_F(EvaluatePage, ADownloadCancelledAtOnceKeepsThePlotAndSavesNothing)
 {
     RobotOptions options = robotWithRecords(4000);
-    options.BytesPerSecond = 960; // 9600 baud
+    // Less than a record and then nothing, so that no record comes before the cancel, however late.
+    options.Faults.CutStreamAtByte = 10;
     connect(options);
     openPage();
     plotEarlierRecords(7);
-    // Cancelled as soon as the dialog shows its first percentage, before any record came.
+    // Cancelled as soon as the dialog shows its first percentage.
     dialogs->onProgress = [](FakeDialogs::Progress &progress) {
         if (progress.percentages.size() == 1)
             progress.onCancel();
