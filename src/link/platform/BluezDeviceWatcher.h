@@ -13,8 +13,8 @@
 // devices to the discovery rules: known and new device objects as Added, property changes (signal
 // strength, name, pairing, the signal strength going away out of range) as Updated, removed objects
 // as Removed. A device that matches the query only once its name arrives, or that the search dropped
-// and hears again, is reported as Added then. The first
-// enumeration ends with the first inquiry window after discovery started.
+// and hears again, is reported as Added then. The first enumeration ends with the first inquiry
+// window after discovery started.
 class BluezDeviceWatcher : public QObject, public IDeviceWatcher {
     Q_OBJECT
 public:
